@@ -1,0 +1,100 @@
+#ifndef CLCONTROLAPPLICATION_H
+#define CLCONTROLAPPLICATION_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class clControlInterface;
+
+// The front end: turns the command line into requests and prints every
+// decoded item as one line.
+class clControlApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit clControlApplication(QObject *parent = nullptr);
+    ~clControlApplication() override;
+
+    void start(const QString &host, const QStringList &arguments);
+
+    // Exit statuses of a run.
+    enum ExitStatus {
+        ExitSuccess = 0,
+        ExitUsage = 1,   // usage text, no command, or an option not in the table
+        ExitFailure = 2, // an error line was printed
+        ExitRejected = 3 // the engine answered with the result "Error"
+    };
+
+protected slots:
+    void onHostDiscovered(QString address, QString name, QString version);
+    void onConnected();
+    void onError(QString message);
+    void onResponse(QString element, QString detail);
+    void onEndOfResponse();
+    void onInfo(QString product, QString version, QString platform, QString engine);
+    void onLibraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
+                            uint bitrate, QString artist, QString composer, QString performer,
+                            QString album, QString genre, QString date, QString cover);
+    void onLibraryFile(QString name, QString hash, QString song, QString artist,
+                       QString composer, QString performer, QString genre, QString date,
+                       double length, uint number, QString cover);
+    void onLibraryPicture(QString type, QByteArray picture);
+    void onPlaylistItem(uint index, uint rate, uint bits, uint channels, uint bitrate,
+                        QString uri, QString mime, QString artist, QString composer,
+                        QString performer, QString album, QString song, double length,
+                        QString cover, QByteArray picture);
+    void onPlaylistBegin(QString name);
+    void onPlaylistEntry(QString type, QString uri, QString mimeType, QString cover,
+                         double length, qulonglong frames, bool isFloat, bool sdm, uint rate,
+                         uint bits, uint channels, uint bitrate, double trackGain,
+                         double albumGain, QString artist, QString composer,
+                         QString performer, QString albumArtist, QString album, QString song,
+                         QString genre, QString date);
+    void onPlaylists(QStringList names);
+    void onMatrixProfileItem(QString name);
+    void onMatrixProfile(QString value);
+    void onModesItem(uint index, QString name, int value);
+    void onFiltersItem(uint index, QString name, int value);
+    void onShapersItem(uint index, QString name, int value);
+    void onRatesItem(uint index, uint rate);
+    void onVolumeRangeResponse(double min, double max, bool enabled, bool adaptive);
+    void onDisplayResponse(int value);
+    void onTransportResponse(int value, QString arg);
+    void onStateResponse(int state, int mode, int filter, int shaper, int rate, double volume,
+                         uint activeMode, uint activeRate, bool invert, bool convolution,
+                         int repeat, bool random, bool adaptive);
+    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
+                          double volume, uint clips, uint tracksTotal, uint trackSerial,
+                          bool queued, double position, double length, int beginMin,
+                          int beginSec, int remainMin, int remainSec, int totalMin,
+                          int totalSec, long outputDelay, uint apod);
+    void onInputsItem(QString name);
+    // The raw picture of a picture request is the whole answer.
+    void onEndOfData();
+
+private:
+    struct Command;
+    struct Option
+    {
+        const char *name;
+        void (*run)(Command &command);
+    };
+    static const Option options[];
+
+    void runOption();
+    void runQueue();
+    void startDiscovery();
+    void printItem(uint index, const QString &name, int value);
+    // Ends the run; the first failure decides the exit status.
+    void finish(int status);
+
+    clControlInterface *interface;
+    QStringList arguments;
+    bool statusSubscribed;
+    int exitStatus = ExitSuccess;
+};
+
+#endif

@@ -1,0 +1,101 @@
+// Lines for library listings and playlists, and the saved library picture.
+#include "clControlApplication.h"
+#include "print.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+void clControlApplication::onLibraryDirectory(QString path, QString hash, uint rate, uint bits,
+                                              uint channels, uint bitrate, QString artist,
+                                              QString composer, QString performer,
+                                              QString album, QString genre, QString date,
+                                              QString cover)
+{
+    print("directory %s [%s]:\n\t%s/%s/%s/%s/%s/%s (%u/%u/%u/%u) \"%s\"",
+          utf8(path).constData(), utf8(hash).constData(), utf8(artist).constData(),
+          utf8(composer).constData(), utf8(performer).constData(), utf8(album).constData(),
+          utf8(genre).constData(), utf8(date).constData(), rate, bits, channels, bitrate,
+          utf8(cover).constData());
+}
+
+void clControlApplication::onLibraryFile(QString name, QString hash, QString song,
+                                         QString artist, QString composer, QString performer,
+                                         QString genre, QString date, double length,
+                                         uint number, QString cover)
+{
+    print("\tfile \"%s\" [%s] (%u):\n\t\t%s/%s/%s/%s/%s/%s (%f) \"%s\"", utf8(name).constData(),
+          utf8(hash).constData(), number, utf8(song).constData(), utf8(artist).constData(),
+          utf8(composer).constData(), utf8(performer).constData(), utf8(genre).constData(),
+          utf8(date).constData(), length, utf8(cover).constData());
+}
+
+void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
+{
+    if (picture.isEmpty()) {
+        print("no picture");
+        return;
+    }
+    const QByteArray digest = QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex();
+    print("picture: %s [%s]", utf8(type).constData(), digest.constData());
+
+    const QString fileName = picture.startsWith(pngSignature) ? QStringLiteral("library.png")
+                                                              : QStringLiteral("library.jpg");
+    QFile file(fileName);
+    // A picture that was announced as saved but is not there is a failure.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(picture) != picture.size()
+        || !file.flush()) {
+        print("error: %s", utf8(QStringLiteral("%1: %2").arg(fileName, file.errorString())).constData());
+        finish(ExitFailure);
+    }
+}
+
+void clControlApplication::onPlaylistItem(uint index, uint rate, uint bits, uint channels,
+                                          uint bitrate, QString uri, QString mime,
+                                          QString artist, QString composer, QString performer,
+                                          QString album, QString song, double length,
+                                          QString cover, QByteArray picture)
+{
+    print("[%u] (%u/%u/%u/%u) %s {%s}\n\t%s/%s/%s/%s/%s %.3f (%d) \"%s\"", index, rate, bits,
+          channels, bitrate, utf8(uri).constData(), utf8(mime).constData(),
+          utf8(artist).constData(), utf8(composer).constData(), utf8(performer).constData(),
+          utf8(album).constData(), utf8(song).constData(), length, int(picture.size()),
+          utf8(cover).constData());
+}
+
+void clControlApplication::onPlaylistBegin(QString name)
+{
+    print("%s:", utf8(name).constData());
+}
+
+void clControlApplication::onPlaylistEntry(QString type, QString uri, QString mimeType,
+                                           QString cover, double length, qulonglong frames,
+                                           bool isFloat, bool sdm, uint rate, uint bits,
+                                           uint channels, uint bitrate, double trackGain,
+                                           double albumGain, QString artist, QString composer,
+                                           QString performer, QString albumArtist, QString album,
+                                           QString song, QString genre, QString date)
+{
+    print("\t[%s] \"%s\" %s %s %f %llu %d %d %u/%u/%u/%u %f/%f %s/%s/%s/%s %s/%s %s %s",
+          utf8(type).constData(), utf8(uri).constData(), utf8(mimeType).constData(),
+          utf8(cover).constData(), length, frames, int(isFloat), int(sdm), rate, bits, channels,
+          bitrate, trackGain, albumGain, utf8(artist).constData(), utf8(composer).constData(),
+          utf8(performer).constData(), utf8(albumArtist).constData(), utf8(album).constData(),
+          utf8(song).constData(), utf8(genre).constData(), utf8(date).constData());
+}
+
+void clControlApplication::onPlaylists(QStringList names)
+{
+    for (const QString &name : names)
+        print("%s", utf8(name).constData());
+}

@@ -1,0 +1,72 @@
+#include "attributeReaders.h"
+#include "clControlInterface.h"
+
+#include <QXmlStreamAttributes>
+
+namespace attr {
+
+QString text(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toString();
+}
+
+QString unescapedText(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return clControlInterface::unescapeEntities(text(attributes, name));
+}
+
+int toInt(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toInt(nullptr, 10);
+}
+
+uint toUInt(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toUInt(nullptr, 10);
+}
+
+long toLong(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toLong(nullptr, 10);
+}
+
+qulonglong toULongLong(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toULongLong(nullptr, 10);
+}
+
+double toDouble(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toDouble();
+}
+
+bool flag(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return toUInt(attributes, name) != 0;
+}
+
+bool signedFlag(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return toInt(attributes, name) != 0;
+}
+
+QByteArray base64Bytes(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return QByteArray::fromBase64(text(attributes, name).toUtf8());
+}
+
+} // namespace attr
+
+QString clControlInterface::unescapeEntities(const QString &text)
+{
+    // The order matters: "&amp;quot;" becomes a quotation mark, "&amp;lt;" stays "&lt;".
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString result = text;
+    result.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    result.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    result.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    result.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    result.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    return result;
+}

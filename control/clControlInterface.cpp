@@ -1,0 +1,75 @@
+#include "clControlInterface.h"
+#include "clSessionSecurity.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+clControlInterface::clControlInterface(QObject *parent)
+    : QObject(parent), security(std::make_unique<clSessionSecurity>())
+{
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+
+    setupDiscoverySocket();
+    connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
+
+    controlSocket = new QTcpSocket(this);
+    connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
+    connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
+    connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
+            SLOT(onError(QAbstractSocket::SocketError)));
+    connect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+}
+
+clControlInterface::~clControlInterface()
+{
+    if (controlSocket->state() == QAbstractSocket::ConnectedState) {
+        isAuthenticated = false;
+        xmlReader.reset();
+        xmlWriter.reset();
+        controlSocket->disconnectFromHost();
+    }
+    // Deleting the socket while it may still signal must not reach our slots.
+    controlSocket->disconnect(this);
+    delete controlSocket;
+    controlSocket = nullptr;
+}
+
+void clControlInterface::connectHost(const QString &host, quint16 port)
+{
+    isAuthenticated = false;
+    xmlReader.reset();
+    xmlWriter.reset();
+    controlSocket->disconnectFromHost();
+
+    // The two loopback names skip the resolver.
+    if (host == QLatin1String("localhost"))
+        controlSocket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    else if (host == QLatin1String("localhost6"))
+        controlSocket->connectToHost(QHostAddress(QHostAddress::LocalHostIPv6), port);
+    else
+        controlSocket->connectToHost(host, port, QIODevice::ReadWrite,
+                                     QAbstractSocket::AnyIPProtocol);
+}
+
+void clControlInterface::onConnected()
+{
+    xmlReader = std::make_unique<QXmlStreamReader>();
+    xmlWriter = std::make_unique<QXmlStreamWriter>(controlSocket);
+    emit connected();
+}
+
+void clControlInterface::onDisconnected()
+{
+    emit disconnected();
+    isAuthenticated = false;
+    xmlReader.reset();
+    xmlWriter.reset();
+}
+
+void clControlInterface::onError(QAbstractSocket::SocketError)
+{
+    emit error(controlSocket->errorString());
+}

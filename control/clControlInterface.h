@@ -1,0 +1,271 @@
+#ifndef CLCONTROLINTERFACE_H
+#define CLCONTROLINTERFACE_H
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+
+#include <memory>
+
+class QTcpSocket;
+class QUdpSocket;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+class QXmlStreamAttributes;
+class clSessionSecurity;
+
+// The protocol client: owns the control connection and the discovery socket,
+// writes one XML document per request and turns every decoded response item
+// into one signal.
+class clControlInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit clControlInterface(QObject *parent = nullptr);
+    ~clControlInterface() override;
+
+    void connectHost(const QString &host, quint16 port);
+    void discover(quint16 port);
+
+    // Request catalogue: each writes one document, or nothing while no connection is up.
+    void getInfo();
+    void reset();
+    void configurationLoad(const QString &value);
+    void libraryLoad(const QString &value);
+    void libraryGet(bool pictures);
+    void getLibraryPicture(const QString &path);
+    void playlistAdd(const QString &uri, bool queued, bool clear, const QVariantHash &metadata,
+                     bool start, bool freewheel);
+    void playlistRemove(int index);
+    void playlistMoveUp(int index);
+    void playlistMoveDown(int index);
+    void playlistGet(bool picture);
+    void playlistGetSingle(const QString &name);
+    void playlistGetAll();
+    void playlistGetList();
+    void playlistLoad(const QString &name);
+    void playlistSave(const QString &name);
+    void playlistDelete(const QString &name);
+    void playlistUpload(const QString &filename, const QByteArray &data);
+    void playlistClear();
+    void matrixListProfiles();
+    void matrixGetProfile();
+    void matrixSetProfile(const QString &value);
+    void selectTrack(int index);
+    void loadRemovable();
+    void play(bool last);
+    void playNextUri(const QString &value, const QVariantHash &metadata, bool freewheel);
+    void pause();
+    void stop();
+    void previous();
+    void next();
+    void backward();
+    void forward();
+    void seek(int position);
+    void volumeDown();
+    void volumeUp();
+    void volumeMute();
+    void volume(double value);
+    void volumeRange();
+    void state();
+    void status(bool subscribe);
+    void setMode(int value);
+    void getModes();
+    void setFilter(int value);
+    void getFilters();
+    void setShaping(int value);
+    void getShapers();
+    void setRate(int value);
+    void getRates();
+    void setInvert(bool value);
+    void setAdaptiveVolume(bool value);
+    void setRepeat(int value);
+    void setRandom(bool value);
+    void setDisplay(int value);
+    void getDisplay();
+    void getTransport();
+    void setTransport(int value, const QString &arg);
+    void getInputs();
+
+    // Removes a second level of entity escaping from values the reader already resolved.
+    static QString unescapeEntities(const QString &text);
+
+signals:
+    void hostDiscovered(QString address, QString name, QString version);
+    void connected();
+    void disconnected();
+    void authenticated();
+    void error(QString message);
+    void response(QString element, QString detail);
+    void endOfResponse();
+    void endOfData();
+    void info(QString product, QString version, QString platform, QString engine);
+    void libraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
+                          uint bitrate, QString artist, QString composer, QString performer,
+                          QString album, QString genre, QString date, QString cover);
+    void libraryPicture(QString type, QByteArray picture);
+    void libraryFile(QString name, QString hash, QString song, QString artist, QString composer,
+                     QString performer, QString genre, QString date, double length, uint number,
+                     QString cover);
+    void libraryDirectoryEnd();
+    void libraryEnd();
+    void playlistItem(uint index, uint rate, uint bits, uint channels, uint bitrate, QString uri,
+                      QString mime, QString artist, QString composer, QString performer,
+                      QString album, QString song, double length, QString cover,
+                      QByteArray picture);
+    void playlistEnd(bool album);
+    void playlistBegin(QString name);
+    void playlistEntry(QString type, QString uri, QString mimeType, QString cover, double length,
+                       qulonglong frames, bool isFloat, bool sdm, uint rate, uint bits,
+                       uint channels, uint bitrate, double trackGain, double albumGain,
+                       QString artist, QString composer, QString performer, QString albumArtist,
+                       QString album, QString song, QString genre, QString date);
+    void playlistEnd();
+    void playlists(QStringList names);
+    void matrixProfileItem(QString name);
+    void matrixProfileEnd();
+    void matrixProfile(QString value);
+    void playComplete();
+    void stopComplete();
+    void modesItem(uint index, QString name, int value);
+    void modesEnd();
+    void filtersItem(uint index, QString name, int value);
+    void filtersEnd();
+    void shapersItem(uint index, QString name, int value);
+    void shapersEnd();
+    void ratesItem(uint index, uint rate);
+    void ratesEnd();
+    void volumeRangeResponse(double min, double max, bool enabled, bool adaptive);
+    void displayResponse(int value);
+    void transportResponse(int value, QString arg);
+    void stateResponse(int state, int mode, int filter, int shaper, int rate, double volume,
+                       uint activeMode, uint activeRate, bool invert, bool convolution,
+                       int repeat, bool random, bool adaptive);
+    void statusResponse(int state, uint track, QString trackId, int min, int sec, double volume,
+                        uint clips, uint tracksTotal, uint trackSerial, bool queued,
+                        double position, double length, int beginMin, int beginSec,
+                        int remainMin, int remainSec, int totalMin, int totalSec,
+                        long outputDelay, uint apod);
+    void statusInfo(QString activeMode, QString activeFilter, QString activeShaper,
+                    uint activeRate, uint activeBits, uint activeChannels);
+    void statusMetadata(QVariantHash metadata);
+    void inputsItem(QString name);
+    void inputsEnd();
+
+protected slots:
+    void onDiscoReadyRead();
+    void onConnected();
+    void onDisconnected();
+    void onError(QAbstractSocket::SocketError code);
+    void onReadyRead();
+
+private:
+    // A URI attribute and its encrypted replacement.
+    struct SecurePair
+    {
+        QString value;
+        QString nonce;
+    };
+
+    // Request envelope.
+    bool beginRequest(const char *element);
+    void endRequest();
+    void writeEmptyRequest(const char *element);
+    void writeTextRequest(const char *element, const char *attribute, const QString &value);
+    void writeIntRequest(const char *element, const char *attribute, int value);
+    void writeFlagRequest(const char *element, const char *attribute, bool value);
+    void writeUriAttribute(const char *plainAttribute, const char *secureAttribute,
+                           const QString &uri);
+    void writeMetadata(const QVariantHash &metadata);
+
+    // Discovery.
+    void setupDiscoverySocket();
+    bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender);
+
+    // Response decoder.
+    // The first rule whose name (and parent, where one is given) matches
+    // claims a start element; a rule without a handler claims it and does nothing.
+    struct StartRule
+    {
+        QLatin1String name;
+        QLatin1String parent;
+        QLatin1String otherParent;
+        void (clControlInterface::*handler)(const QXmlStreamAttributes &);
+    };
+    struct EndRule
+    {
+        QLatin1String name;
+        void (clControlInterface::*signal)();
+    };
+    static const StartRule startRules[];
+    static const EndRule endRules[];
+
+    void decodeLine(QByteArrayView line);
+    void takePayload();
+    void startPayload(int size, const QString &type);
+    void handleStartElement();
+    void handleEndElement();
+    void handleResult(const QString &name, const QXmlStreamAttributes &attributes);
+    QString readUri(const QXmlStreamAttributes &attributes);
+    void emitInlinePicture(const QXmlStreamAttributes &attributes);
+    void startSessionAuthentication(const QXmlStreamAttributes &attributes);
+
+    // Engine state handlers.
+    void handleGetInfo(const QXmlStreamAttributes &attributes);
+    void handleState(const QXmlStreamAttributes &attributes);
+    void handleStatus(const QXmlStreamAttributes &attributes);
+    void handleStatusMetadata(const QXmlStreamAttributes &attributes);
+    void handleVolumeRange(const QXmlStreamAttributes &attributes);
+    void handleGetDisplay(const QXmlStreamAttributes &attributes);
+    void handleGetTransport(const QXmlStreamAttributes &attributes);
+
+    // Library and playlist handlers.
+    void handleLibraryDirectory(const QXmlStreamAttributes &attributes);
+    void handleLibraryFile(const QXmlStreamAttributes &attributes);
+    void handleLibraryPicture(const QXmlStreamAttributes &attributes);
+    void handlePlaylistGet(const QXmlStreamAttributes &attributes);
+    void handlePlaylistItem(const QXmlStreamAttributes &attributes);
+    void handlePlaylistName(const QXmlStreamAttributes &attributes);
+    void handlePlaylistBegin(const QXmlStreamAttributes &attributes);
+    void handlePlaylistTrack(const QXmlStreamAttributes &attributes);
+
+    // Settings list handlers.
+    void handleMatrixProfile(const QXmlStreamAttributes &attributes);
+    void handleMatrixGetProfile(const QXmlStreamAttributes &attributes);
+    void handleModesItem(const QXmlStreamAttributes &attributes);
+    void handleFiltersItem(const QXmlStreamAttributes &attributes);
+    void handleShapersItem(const QXmlStreamAttributes &attributes);
+    void handleRatesItem(const QXmlStreamAttributes &attributes);
+    void handleInputsItem(const QXmlStreamAttributes &attributes);
+
+    // Session security.
+    void handleSessionAuthentication();
+    SecurePair encryptSecureValue(const QString &text);
+    QString decryptSecureValue(const QString &value, const QString &nonce);
+
+    std::unique_ptr<clSessionSecurity> security;
+    QUdpSocket *discoverySocket = nullptr;
+    QTcpSocket *controlSocket = nullptr;
+    std::unique_ptr<QXmlStreamReader> xmlReader;
+    std::unique_ptr<QXmlStreamWriter> xmlWriter;
+    QByteArray receiveBuffer;
+    bool isAuthenticated = false;
+    QStringList elementStack;
+    QString lastResult;
+    bool playlistIsAlbum = false;
+    int pictureBytesPending = 0;
+    QString pictureType;
+    QByteArray pictureData;
+    QStringList playlistNames;
+
+    // Tests look at the decoder and session state through this class.
+    friend class clControlInterfaceProbe;
+};
+
+#endif

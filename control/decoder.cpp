@@ -1,0 +1,233 @@
+// The response stream decoder: bytes → lines → XML tokens → handlers → signals.
+#include "clControlInterface.h"
+#include "attributeReaders.h"
+
+#include <QTcpSocket>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+// A picture larger than this is not reserved up front; the buffer grows as
+// bytes arrive, so a bogus announcement cannot exhaust memory.
+constexpr int maxPictureReserve = 16 * 1024 * 1024;
+
+} // namespace
+
+// Start elements, tried in this order; an element no rule claims is a plain result.
+const clControlInterface::StartRule clControlInterface::startRules[] = {
+    {QLatin1String("SessionAuthentication"), {}, {}, &clControlInterface::startSessionAuthentication},
+    {QLatin1String("GetInfo"), {}, {}, &clControlInterface::handleGetInfo},
+    {QLatin1String("State"), {}, {}, &clControlInterface::handleState},
+    {QLatin1String("Status"), {}, {}, &clControlInterface::handleStatus},
+    {QLatin1String("LibraryGet"), {}, {}, nullptr},
+    {QLatin1String("LibraryDirectory"), {}, {}, &clControlInterface::handleLibraryDirectory},
+    {QLatin1String("LibraryFile"), {}, {}, &clControlInterface::handleLibraryFile},
+    {QLatin1String("LibraryPicture"), {}, {}, &clControlInterface::handleLibraryPicture},
+    {QLatin1String("PlaylistGet"), {}, {}, &clControlInterface::handlePlaylistGet},
+    {QLatin1String("PlaylistItem"), {}, {}, &clControlInterface::handlePlaylistItem},
+    {QLatin1String("Playlist"), QLatin1String("PlaylistGetList"), {}, &clControlInterface::handlePlaylistName},
+    {QLatin1String("Playlist"), QLatin1String("PlaylistGetSingle"), QLatin1String("PlaylistGetAll"),
+     &clControlInterface::handlePlaylistBegin},
+    {QLatin1String("track"), QLatin1String("Playlist"), {}, &clControlInterface::handlePlaylistTrack},
+    {QLatin1String("MatrixProfile"), {}, {}, &clControlInterface::handleMatrixProfile},
+    {QLatin1String("MatrixGetProfile"), {}, {}, &clControlInterface::handleMatrixGetProfile},
+    {QLatin1String("GetModes"), {}, {}, nullptr},
+    {QLatin1String("ModesItem"), {}, {}, &clControlInterface::handleModesItem},
+    {QLatin1String("GetFilters"), {}, {}, nullptr},
+    {QLatin1String("FiltersItem"), {}, {}, &clControlInterface::handleFiltersItem},
+    {QLatin1String("GetShapers"), {}, {}, nullptr},
+    {QLatin1String("ShapersItem"), {}, {}, &clControlInterface::handleShapersItem},
+    {QLatin1String("GetRates"), {}, {}, nullptr},
+    {QLatin1String("RatesItem"), {}, {}, &clControlInterface::handleRatesItem},
+    {QLatin1String("VolumeRange"), {}, {}, &clControlInterface::handleVolumeRange},
+    {QLatin1String("GetDisplay"), {}, {}, &clControlInterface::handleGetDisplay},
+    {QLatin1String("GetTransport"), {}, {}, &clControlInterface::handleGetTransport},
+    {QLatin1String("GetInputs"), {}, {}, nullptr},
+    {QLatin1String("InputsItem"), {}, {}, &clControlInterface::handleInputsItem},
+};
+
+// End elements that close a list or a command, and the signal each emits.
+const clControlInterface::EndRule clControlInterface::endRules[] = {
+    {QLatin1String("LibraryDirectory"), &clControlInterface::libraryDirectoryEnd},
+    {QLatin1String("LibraryGet"), &clControlInterface::libraryEnd},
+    {QLatin1String("Playlist"), static_cast<void (clControlInterface::*)()>(&clControlInterface::playlistEnd)},
+    {QLatin1String("MatrixListProfiles"), &clControlInterface::matrixProfileEnd},
+    {QLatin1String("GetModes"), &clControlInterface::modesEnd},
+    {QLatin1String("GetFilters"), &clControlInterface::filtersEnd},
+    {QLatin1String("GetShapers"), &clControlInterface::shapersEnd},
+    {QLatin1String("GetRates"), &clControlInterface::ratesEnd},
+    {QLatin1String("GetInputs"), &clControlInterface::inputsEnd},
+};
+
+void clControlInterface::onReadyRead()
+{
+    receiveBuffer.append(controlSocket->readAll());
+
+    if (pictureBytesPending > 0) {
+        takePayload();
+        return;
+    }
+
+    // Lines are consumed by offset and the buffer compacted once, so a read
+    // that brings many lines costs time linear in its size.
+    qsizetype consumed = 0;
+    while (pictureBytesPending == 0 && xmlReader) {
+        const qsizetype lineEnd = receiveBuffer.indexOf('\n', consumed);
+        if (lineEnd < 0)
+            break;
+        decodeLine(QByteArrayView(receiveBuffer).sliced(consumed, lineEnd + 1 - consumed));
+        consumed = lineEnd + 1;
+    }
+    receiveBuffer.remove(0, consumed);
+
+    // Picture bytes that came with the announcing line are already here;
+    // nothing may follow them on the wire, so take them now.
+    if (pictureBytesPending > 0)
+        takePayload();
+}
+
+void clControlInterface::takePayload()
+{
+    // Picture bytes move out of the receive buffer as they arrive, so the
+    // picture is never held twice.
+    const qsizetype taken = std::min<qsizetype>(pictureBytesPending, receiveBuffer.size());
+    pictureData.append(receiveBuffer.constData(), taken);
+    receiveBuffer.remove(0, taken);
+    pictureBytesPending -= int(taken);
+    if (pictureBytesPending > 0)
+        return;
+
+    const QString type = pictureType;
+    const QByteArray data = pictureData;
+    pictureType = QString();
+    pictureData.clear();
+    emit libraryPicture(type, data);
+    emit endOfData();
+}
+
+void clControlInterface::decodeLine(QByteArrayView line)
+{
+    xmlReader->addData(QString::fromUtf8(line));
+    // A receiver may reconnect (dropping the reader) or a handler may switch
+    // to picture bytes; either ends the walk over this line.
+    while (xmlReader && pictureBytesPending == 0) {
+        switch (xmlReader->readNext()) {
+        case QXmlStreamReader::NoToken:
+            return;
+        case QXmlStreamReader::Invalid:
+            if (xmlReader->error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+                const QString message = xmlReader->errorString();
+                xmlReader->clear();
+                emit error(message);
+            }
+            return;
+        case QXmlStreamReader::EndDocument:
+            xmlReader->clear();
+            emit endOfResponse();
+            return;
+        case QXmlStreamReader::StartElement:
+            handleStartElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            handleEndElement();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void clControlInterface::handleStartElement()
+{
+    const QString name = xmlReader->name().toString();
+    const QString parent = elementStack.isEmpty() ? QString() : elementStack.last();
+    const QXmlStreamAttributes attributes = xmlReader->attributes();
+
+    const auto matches = [&](const StartRule &rule) {
+        if (rule.name != name)
+            return false;
+        return rule.parent.isEmpty() || rule.parent == parent
+               || (!rule.otherParent.isEmpty() && rule.otherParent == parent);
+    };
+    const auto rule = std::find_if(std::begin(startRules), std::end(startRules), matches);
+    if (rule == std::end(startRules))
+        handleResult(name, attributes);
+    else if (rule->handler)
+        (this->*rule->handler)(attributes);
+
+    if (pictureBytesPending > 0)
+        return;
+    if (name == QLatin1String("metadata") && parent == QLatin1String("Status"))
+        handleStatusMetadata(attributes);
+    elementStack.append(name);
+}
+
+void clControlInterface::handleResult(const QString &name, const QXmlStreamAttributes &attributes)
+{
+    lastResult = attr::text(attributes, QLatin1String("result"));
+    if (lastResult == QLatin1String("Error")) {
+        // Never null: receivers tell a rejection from "OK" by that.
+        QString detail = xmlReader->text().toString();
+        if (detail.isNull())
+            detail = QStringLiteral("");
+        emit response(name, detail);
+    } else if (lastResult == QLatin1String("OK"))
+        emit response(name, QString());
+}
+
+void clControlInterface::handleEndElement()
+{
+    if (!elementStack.isEmpty())
+        elementStack.removeLast();
+
+    const QStringView name = xmlReader->name();
+    const bool succeeded = lastResult == QLatin1String("OK");
+    if (name == QLatin1String("PlaylistGet")) {
+        emit playlistEnd(playlistIsAlbum);
+    } else if (name == QLatin1String("PlaylistGetList")) {
+        emit playlists(playlistNames);
+    } else if (name == QLatin1String("Play") || name == QLatin1String("SelectTrack")) {
+        if (succeeded)
+            emit playComplete();
+    } else if (name == QLatin1String("Stop")) {
+        if (succeeded)
+            emit stopComplete();
+    } else {
+        for (const EndRule &rule : endRules) {
+            if (rule.name == name) {
+                emit(this->*rule.signal)();
+                break;
+            }
+        }
+    }
+}
+
+QString clControlInterface::readUri(const QXmlStreamAttributes &attributes)
+{
+    const QString secureUri = attr::text(attributes, QLatin1String("secure_uri"));
+    if (secureUri.isEmpty() || !isAuthenticated)
+        return attr::text(attributes, QLatin1String("uri"));
+    try {
+        return decryptSecureValue(secureUri, attr::text(attributes, QLatin1String("nonce")));
+    } catch (...) {
+        // The item still goes out, without its URI; the stream goes on.
+        emit error(QStringLiteral("failed to decrypt secure value"));
+        return QString();
+    }
+}
+
+void clControlInterface::startSessionAuthentication(const QXmlStreamAttributes &)
+{
+    handleSessionAuthentication();
+}
+
+void clControlInterface::startPayload(int size, const QString &type)
+{
+    pictureBytesPending = size;
+    pictureType = type;
+    pictureData.clear();
+    pictureData.reserve(std::min(size, maxPictureReserve));
+    xmlReader->clear();
+}

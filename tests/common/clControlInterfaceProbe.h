@@ -1,0 +1,37 @@
+#ifndef CLCONTROLINTERFACEPROBE_H
+#define CLCONTROLINTERFACEPROBE_H
+
+#include "clControlInterface.h"
+#include "clSessionSecurity.h"
+
+#include <utility>
+
+// Read and set the interface's private state from tests.
+class clControlInterfaceProbe
+{
+public:
+    explicit clControlInterfaceProbe(clControlInterface &target) : interface(target) {}
+
+    bool isAuthenticated() const { return interface.isAuthenticated; }
+    void setAuthenticated(bool value) { interface.isAuthenticated = value; }
+    const QStringList &elementStack() const { return interface.elementStack; }
+    const QString &lastResult() const { return interface.lastResult; }
+    const QStringList &playlistNames() const { return interface.playlistNames; }
+    int pictureBytesPending() const { return interface.pictureBytesPending; }
+    clSessionSecurity &security() { return *interface.security; }
+    // The secure value and its nonce.
+    std::pair<QString, QString> encryptSecureValue(const QString &text)
+    {
+        const auto pair = interface.encryptSecureValue(text);
+        return {pair.value, pair.nonce};
+    }
+    QString decryptSecureValue(const QString &value, const QString &nonce)
+    {
+        return interface.decryptSecureValue(value, nonce);
+    }
+
+private:
+    clControlInterface &interface;
+};
+
+#endif
