@@ -1,0 +1,316 @@
+#include "clControlInterface.h"
+#include "clControlInterfaceProbe.h"
+#include "loopbackPeer.h"
+#include "testEngine.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <botan/auto_rng.h>
+#include <botan/ed25519.h>
+#include <botan/pkcs8.h>
+
+#include <memory>
+
+static const QString authenticationFailure = QStringLiteral("authentication failure");
+static const QString signatureFailure = QStringLiteral("signature verification failed");
+
+static QByteArray keyBytes(const Botan::SymmetricKey &key)
+{
+    return QByteArray(reinterpret_cast<const char *>(key.begin()),
+                      static_cast<qsizetype>(key.length()));
+}
+
+// Name of the attribute that carries the URI in a PlaylistAdd request.
+static QString firstAttribute(const QByteArray &request)
+{
+    QXmlStreamReader reader(request);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    return attributes.isEmpty() ? QString() : attributes.first().name().toString();
+}
+
+// Every case gets a fresh configuration directory and a fresh client, which
+// reads its key files on its first authentication attempt.
+class SessionAuthenticationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void successDerivesTheEnginesKey();
+    void rejectedElementsChangeNothing_data();
+    void rejectedElementsChangeNothing();
+    void laterElementsReplaceOrKeepTheKey();
+    void reconnectReturnsToPlainForms();
+    void unusableKeyFilesAreIgnored_data();
+    void unusableKeyFilesAreIgnored();
+    void keysMadeByOpenSslWork();
+
+private:
+    // Sends one element and checks it was decoded completely.
+    bool authenticate(const QByteArray &element) { return peer->respond(element); }
+    QString uriAttributeOfNextPlaylistAdd();
+
+    std::unique_ptr<QTemporaryDir> config;
+    std::unique_ptr<clControlInterface> client;
+    std::unique_ptr<LoopbackPeer> peer;
+};
+
+void SessionAuthenticationTest::init()
+{
+    config = std::make_unique<QTemporaryDir>();
+    QVERIFY(config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
+    client = std::make_unique<clControlInterface>();
+    peer = std::make_unique<LoopbackPeer>(*client);
+    QVERIFY(peer->connectClient());
+}
+
+void SessionAuthenticationTest::cleanup()
+{
+    peer.reset();
+    client.reset();
+    config.reset();
+}
+
+QString SessionAuthenticationTest::uriAttributeOfNextPlaylistAdd()
+{
+    client->playlistAdd(QStringLiteral("http://host/a.flac"), false, false, {}, false, false);
+    return firstAttribute(peer->nextRequest());
+}
+
+void SessionAuthenticationTest::successDerivesTheEnginesKey()
+{
+    // Keys appear after the client was made: they are read when first needed.
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(authenticated.count(), 1);
+    clControlInterfaceProbe probe(*client);
+    QVERIFY(probe.isAuthenticated());
+    QCOMPARE(probe.security().sessionKey.length(), size_t(32));
+    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(agreement.key));
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
+}
+
+void SessionAuthenticationTest::rejectedElementsChangeNothing_data()
+{
+    QTest::addColumn<QString>("forgery");
+    QTest::addColumn<QString>("message"); // empty: the library's own message
+
+    QTest::newRow("signature over the Base64 text") << "base64" << signatureFailure;
+    QTest::newRow("DER signature") << "der" << signatureFailure;
+    QTest::newRow("no signature") << "missing" << signatureFailure;
+    QTest::newRow("value altered after signing") << "altered" << signatureFailure;
+    QTest::newRow("signed value that is no curve point") << "notPoint" << QString();
+}
+
+// The DER form of an Ed25519 signature: its two halves as a sequence of integers.
+static std::vector<uint8_t> derSignature(const std::vector<uint8_t> &plain)
+{
+    const QByteArray r = QByteArray(reinterpret_cast<const char *>(plain.data()), 32);
+    const QByteArray s = QByteArray(reinterpret_cast<const char *>(plain.data()) + 32, 32);
+    const auto integer = [](const QByteArray &half) {
+        return QByteArray("\x02\x21\x00", 3) + half; // leading zero keeps it positive
+    };
+    const QByteArray body = integer(r) + integer(s);
+    const QByteArray der = QByteArray("\x30") + char(body.size()) + body;
+    return std::vector<uint8_t>(der.cbegin(), der.cend());
+}
+
+void SessionAuthenticationTest::rejectedElementsChangeNothing()
+{
+    QFETCH(QString, forgery);
+    QFETCH(QString, message);
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    std::vector<uint8_t> value = engine->agree().value;
+    std::vector<uint8_t> signature = engine->sign(value);
+    if (forgery == "base64") {
+        const QByteArray text = QByteArray(reinterpret_cast<const char *>(value.data()),
+                                           static_cast<qsizetype>(value.size()))
+                                    .toBase64();
+        signature = engine->sign(std::vector<uint8_t>(text.cbegin(), text.cend()));
+    } else if (forgery == "der") {
+        signature = derSignature(signature);
+    } else if (forgery == "altered") {
+        value[10] ^= 0x01;
+    } else if (forgery == "notPoint") {
+        value.assign(65, 0x04);
+        signature = engine->sign(value);
+    }
+
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QVERIFY(authenticate(TestEngine::authentication(
+        value, forgery == "missing" ? nullptr : &signature)));
+
+    QCOMPARE(errors.count(), 1);
+    const QString reported = errors.first().first().toString();
+    if (message.isEmpty()) {
+        QVERIFY(!reported.isEmpty());
+        QVERIFY(reported != authenticationFailure && reported != signatureFailure);
+    } else {
+        QCOMPARE(reported, message);
+    }
+    QCOMPARE(authenticated.count(), 0);
+    clControlInterfaceProbe probe(*client);
+    QVERIFY(!probe.isAuthenticated());
+    QCOMPARE(probe.security().sessionKey.length(), size_t(0));
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
+}
+
+void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    clControlInterfaceProbe probe(*client);
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+
+    const TestEngine::Agreement first = engine->agree();
+    const std::vector<uint8_t> firstSignature = engine->sign(first.value);
+    QVERIFY(authenticate(TestEngine::authentication(first.value, &firstSignature)));
+    const TestEngine::Agreement second = engine->agree();
+    const std::vector<uint8_t> secondSignature = engine->sign(second.value);
+    QVERIFY(authenticate(TestEngine::authentication(second.value, &secondSignature)));
+    QCOMPARE(authenticated.count(), 2);
+    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(second.key));
+
+    // A failed attempt leaves the session as it was.
+    QVERIFY(authenticate(TestEngine::authentication(first.value, &secondSignature)));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().toString(), signatureFailure);
+    QVERIFY(probe.isAuthenticated());
+    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(second.key));
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
+}
+
+void SessionAuthenticationTest::reconnectReturnsToPlainForms()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+
+    QVERIFY(peer->connectClient());
+    clControlInterfaceProbe probe(*client);
+    QVERIFY(!probe.isAuthenticated());
+    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(agreement.key));
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
+}
+
+void SessionAuthenticationTest::unusableKeyFilesAreIgnored_data()
+{
+    QTest::addColumn<QString>("file");    // the file spoiled after provisioning
+    QTest::addColumn<QByteArray>("content"); // empty: keep the key
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<QString>("reason");   // empty: no debug line
+
+    const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray garbage = "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n";
+    QTest::newRow("no key files") << QString() << QByteArray() << 0 << QString();
+    QTest::newRow("private key readable by group")
+        << "client.key" << QByteArray() << int(ownerOnly | QFile::ReadGroup)
+        << "group or others have access to it";
+    QTest::newRow("private key writable by others")
+        << "client.key" << QByteArray() << int(ownerOnly | QFile::WriteOther)
+        << "group or others have access to it";
+    QTest::newRow("malformed private key")
+        << "client.key" << garbage << ownerOnly << "not a readable unencrypted private key";
+    Botan::AutoSeeded_RNG rng;
+    const std::string signingKey = Botan::PKCS8::PEM_encode(Botan::Ed25519_PrivateKey(rng));
+    QTest::newRow("private key for signatures only")
+        << "client.key" << QByteArray::fromStdString(signingKey) << ownerOnly
+        << "not an elliptic-curve private key";
+    QTest::newRow("malformed public key")
+        << "server.pub" << garbage << ownerOnly << "not a readable public key";
+}
+
+void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, permissions);
+    QFETCH(QString, reason);
+    std::optional<TestEngine> engine;
+    if (!file.isEmpty()) {
+        engine = TestEngine::provision(config->path());
+        QVERIFY(engine);
+        const QString path = TestEngine::keyDirectory(config->path()) + '/' + file;
+        QFile existing(path);
+        if (!content.isEmpty())
+            QVERIFY(TestEngine::writeFile(path, content, QFile::Permissions(permissions)));
+        else
+            QVERIFY(existing.setPermissions(QFile::Permissions(permissions)));
+        const QString line = QStringLiteral("ignoring key file %1: %2").arg(path, reason);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+    }
+    // Without a usable engine key the element is signed by a stranger.
+    const auto signer = engine ? engine : TestEngine::provision(config->path() + "/elsewhere");
+    QVERIFY(signer);
+    const TestEngine::Agreement agreement = signer->agree();
+    const std::vector<uint8_t> signature = signer->sign(agreement.value);
+
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().toString(), authenticationFailure);
+    QVERIFY(!clControlInterfaceProbe(*client).isAuthenticated());
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
+}
+
+// Other tools must be able to make the key set: here the usual command line.
+void SessionAuthenticationTest::keysMadeByOpenSslWork()
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        QSKIP("no openssl command on this machine");
+    const QString directory = TestEngine::keyDirectory(config->path());
+    QVERIFY(QDir().mkpath(directory));
+    const QString engineKey = config->path() + QStringLiteral("/engine.key");
+    const QList<QStringList> commands = {
+        {"genpkey", "-algorithm", "ed25519", "-out", engineKey},
+        {"pkey", "-in", engineKey, "-pubout", "-out", directory + "/server.pub"},
+        {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out",
+         directory + "/client.key"},
+        {"pkey", "-in", directory + "/client.key", "-pubout", "-out", directory + "/client.pub"},
+    };
+    for (const QStringList &arguments : commands) {
+        QProcess process;
+        process.start(openssl, arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+    QVERIFY(QFile::setPermissions(directory + "/client.key", QFile::ReadOwner | QFile::WriteOwner));
+    const auto engine = TestEngine::fromFiles(engineKey, directory + "/client.pub");
+    QVERIFY(engine);
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(keyBytes(clControlInterfaceProbe(*client).security().sessionKey),
+             keyBytes(agreement.key));
+}
+
+QTEST_GUILESS_MAIN(SessionAuthenticationTest)
+#include "tst_sessionAuthentication.moc"
