@@ -13,9 +13,10 @@
 // The keys live in this folder of the user's configuration directory:
 //   server.pub  the engine's Ed25519 public key (SubjectPublicKeyInfo PEM)
 //   client.key  the client's EC key-agreement private key (unencrypted PKCS#8 PEM)
-// The engine is given the matching client public key; it signs the raw bytes
-// of its key-agreement value and derives the session key with HKDF-SHA-256
-// (empty salt, empty info) from the shared secret, as the client does.
+// The engine is given the matching client public key. It signs the SHA-256
+// digest of the raw bytes of its key-agreement value (an uncompressed point)
+// with Ed25519, and derives the session key from the shared secret with
+// HKDF-SHA-256, empty salt and empty info, as the client does.
 static const char *const keyFolder = "enginectl";
 static const char *const verificationKeyFile = "server.pub";
 static const char *const agreementKeyFile = "client.key";

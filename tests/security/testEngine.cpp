@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <botan/auto_rng.h>
-#include <botan/data_src.h>
 #include <botan/ec_group.h>
 #include <botan/ecdh.h>
 #include <botan/ecdsa.h>
@@ -62,13 +61,10 @@ std::optional<TestEngine> TestEngine::provision(const QString &configDirectory)
     return engine;
 }
 
-std::optional<TestEngine> TestEngine::fromFiles(const QString &signingKeyPath,
-                                                const QString &clientPublicPath)
+std::optional<TestEngine> TestEngine::forClient(const QString &clientPublicPath)
 {
     TestEngine engine;
     try {
-        Botan::DataSource_Stream signingSource(QFile::encodeName(signingKeyPath).toStdString());
-        engine.signingKey = Botan::PKCS8::load_key(signingSource);
         const std::unique_ptr<Botan::Public_Key> client(
             Botan::X509::load_key(QFile::encodeName(clientPublicPath).toStdString()));
         const auto *ecClient = dynamic_cast<const Botan::EC_PublicKey *>(client.get());

@@ -28,10 +28,9 @@ public:
     // Generates both key pairs and writes the client's key files in the standard
     // formats under configDirectory, the private key readable by its owner only.
     static std::optional<TestEngine> provision(const QString &configDirectory);
-    // Reads a key set that another tool wrote: the engine's PKCS#8 signing key
-    // and the client's SubjectPublicKeyInfo public key.
-    static std::optional<TestEngine> fromFiles(const QString &signingKeyPath,
-                                               const QString &clientPublicPath);
+    // An engine that only agrees on keys, with the client's public key as
+    // another tool wrote it (SubjectPublicKeyInfo PEM); it cannot sign.
+    static std::optional<TestEngine> forClient(const QString &clientPublicPath);
 
     Agreement agree() const;
     std::vector<uint8_t> sign(const std::vector<uint8_t> &message) const;

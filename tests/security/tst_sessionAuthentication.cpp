@@ -3,6 +3,7 @@
 #include "loopbackPeer.h"
 #include "testEngine.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -277,7 +278,16 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
 
-// Other tools must be able to make the key set: here the usual command line.
+static bool runOpenSsl(const QString &openssl, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(openssl, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+// Another implementation makes the key set and the signature (Ed25519 over the
+// SHA-256 digest of the value), with the usual command line and file modes.
 void SessionAuthenticationTest::keysMadeByOpenSslWork()
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
@@ -285,25 +295,32 @@ void SessionAuthenticationTest::keysMadeByOpenSslWork()
         QSKIP("no openssl command on this machine");
     const QString directory = TestEngine::keyDirectory(config->path());
     QVERIFY(QDir().mkpath(directory));
-    const QString engineKey = config->path() + QStringLiteral("/engine.key");
-    const QList<QStringList> commands = {
-        {"genpkey", "-algorithm", "ed25519", "-out", engineKey},
-        {"pkey", "-in", engineKey, "-pubout", "-out", directory + "/server.pub"},
-        {"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out",
-         directory + "/client.key"},
-        {"pkey", "-in", directory + "/client.key", "-pubout", "-out", directory + "/client.pub"},
-    };
-    for (const QStringList &arguments : commands) {
-        QProcess process;
-        process.start(openssl, arguments);
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitCode(), 0);
-    }
-    QVERIFY(QFile::setPermissions(directory + "/client.key", QFile::ReadOwner | QFile::WriteOwner));
-    const auto engine = TestEngine::fromFiles(engineKey, directory + "/client.pub");
+    const QString engineKey = config->path() + "/engine.key";
+    const QString clientKey = directory + "/client.key";
+    QVERIFY(runOpenSsl(openssl, {"genpkey", "-algorithm", "ed25519", "-out", engineKey}));
+    QVERIFY(runOpenSsl(openssl, {"pkey", "-in", engineKey, "-pubout", "-out",
+                                 directory + "/server.pub"}));
+    QVERIFY(runOpenSsl(openssl, {"genpkey", "-algorithm", "EC", "-pkeyopt",
+                                 "ec_paramgen_curve:P-256", "-out", clientKey}));
+    QVERIFY(runOpenSsl(openssl, {"pkey", "-in", clientKey, "-pubout", "-out",
+                                 directory + "/client.pub"}));
+    const auto engine = TestEngine::forClient(directory + "/client.pub");
     QVERIFY(engine);
     const TestEngine::Agreement agreement = engine->agree();
-    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+
+    const QString digestPath = config->path() + "/digest";
+    const QString signaturePath = config->path() + "/signature";
+    const QByteArray value(reinterpret_cast<const char *>(agreement.value.data()),
+                           static_cast<qsizetype>(agreement.value.size()));
+    QVERIFY(TestEngine::writeFile(digestPath,
+                                  QCryptographicHash::hash(value, QCryptographicHash::Sha256),
+                                  QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(runOpenSsl(openssl, {"pkeyutl", "-sign", "-inkey", engineKey, "-rawin", "-in",
+                                 digestPath, "-out", signaturePath}));
+    QFile signatureFile(signaturePath);
+    QVERIFY(signatureFile.open(QIODevice::ReadOnly));
+    const QByteArray signatureBytes = signatureFile.readAll();
+    const std::vector<uint8_t> signature(signatureBytes.cbegin(), signatureBytes.cend());
 
     QSignalSpy errors(client.get(), &clControlInterface::error);
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
