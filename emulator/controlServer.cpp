@@ -1,0 +1,64 @@
+#include "controlServer.h"
+
+#include "clientConnection.h"
+#include "log.h"
+#include "serverSecurity.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+constexpr int maxClients = 256; // more at once is a runaway script, not a user
+} // namespace
+
+ControlServer::ControlServer(RequestDispatcher &dispatcher, StatusTicker &ticker, ServerKeys *keys,
+                             QObject *parent)
+    : QObject(parent), dispatcher(dispatcher), ticker(ticker), keys(keys)
+{
+}
+
+bool ControlServer::listen(const QList<QHostAddress> &addresses, quint16 port)
+{
+    for (const QHostAddress &address : addresses) {
+        auto *server = new QTcpServer(this);
+        if (!server->listen(address, port)) {
+            emulog::info(QStringLiteral("cannot listen on [%1]:%2: %3")
+                             .arg(address.toString())
+                             .arg(port)
+                             .arg(server->errorString()));
+            delete server;
+            continue;
+        }
+        connect(server, &QTcpServer::newConnection, this, &ControlServer::onNewConnection);
+        servers.append(server);
+        emulog::info(QStringLiteral("listening on [%1]:%2").arg(address.toString()).arg(port));
+    }
+    return !servers.isEmpty();
+}
+
+void ControlServer::onNewConnection()
+{
+    auto *server = qobject_cast<QTcpServer *>(sender());
+    while (server && server->hasPendingConnections()) {
+        QTcpSocket *socket = server->nextPendingConnection();
+        if (findChildren<ClientConnection *>(Qt::FindDirectChildrenOnly).size() >= maxClients) {
+            emulog::info(QStringLiteral("refusing a client: %1 connected already").arg(maxClients));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        std::unique_ptr<SecureSession> security;
+        if (keys) {
+            try {
+                security = keys->newSession();
+            } catch (const std::exception &e) {
+                emulog::info(QStringLiteral("cannot open a secure session: %1")
+                                 .arg(QString::fromUtf8(e.what())));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+        }
+        new ClientConnection(socket, dispatcher, ticker, std::move(security), this);
+    }
+}

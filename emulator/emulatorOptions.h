@@ -1,0 +1,27 @@
+#ifndef EMULATOR_EMULATOROPTIONS_H
+#define EMULATOR_EMULATOROPTIONS_H
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct EmulatorOptions
+{
+    QList<QHostAddress> listen;
+    quint16 port = 4321;
+    QString name;
+    int tickMs = 1000;
+    QString libraryFolder;
+    int synthetic = 0;
+    QString keys;
+    QString keygen;
+    bool discovery = true;
+    bool verbose = false;
+};
+
+// Parses the command line; prints help, version or an error and returns
+// false with *exitCode set when the program should end at once.
+bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *exitCode);
+
+#endif

@@ -1,0 +1,99 @@
+// GetInfo, Reset, ConfigurationLoad, LoadRemovable, State and Status.
+#include "handlers.h"
+#include "statusReport.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int removableTracks = 5;          // the simulated disc in the drive
+constexpr double removableTrackSeconds = 205.0;
+} // namespace
+
+namespace engineHandlers {
+
+QByteArray getInfo(const Request &request, HandlerContext &context)
+{
+    ResponseWriter writer(request.name, context.session.security());
+    writer.text(u"product"_s, u"engine-emulator"_s)
+        .text(u"version"_s, context.engine.version)
+        .text(u"platform"_s, QSysInfo::kernelType() + u'-' + QSysInfo::currentCpuArchitecture())
+        .text(u"engine"_s, context.engine.name);
+    return writer.finish();
+}
+
+QByteArray reset(const Request &request, HandlerContext &context)
+{
+    context.engine.state.reset();
+    return plainResult(request, context, true);
+}
+
+// The emulator has no configuration of its own: it accepts any readable file
+// and remembers its name.
+QByteArray configurationLoad(const Request &request, HandlerContext &context)
+{
+    const QString path = request.value("value"_L1);
+    const bool ok = !path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).isReadable();
+    if (ok)
+        context.engine.state.settings.configuration = path;
+    return plainResult(request, context, ok);
+}
+
+// A simulated audio disc replaces the current playlist.
+QByteArray loadRemovable(const Request &request, HandlerContext &context)
+{
+    QList<Track> disc;
+    for (int i = 1; i <= removableTracks; ++i) {
+        Track track = trackForUri(u"cdda:/%1"_s.arg(i));
+        track.song = u"Track %1"_s.arg(i);
+        track.album = u"Audio CD"_s;
+        track.mime = u"audio/x-cdda"_s;
+        track.number = uint(i);
+        track.length = removableTrackSeconds;
+        track.bitrate = 1411;
+        disc.append(track);
+    }
+    context.engine.state.replace(disc);
+    return plainResult(request, context, true);
+}
+
+QByteArray state(const Request &request, HandlerContext &context)
+{
+    EngineState &state = context.engine.state;
+    state.update();
+    const EngineSettings &settings = state.settings;
+    const ActiveFormat format = activeFormat(context.engine);
+    ResponseWriter writer(request.name, context.session.security());
+    writer.integer(u"state"_s, int(state.transport()))
+        .integer(u"mode"_s, settings.mode)
+        .integer(u"filter"_s, settings.filter)
+        .integer(u"shaper"_s, settings.shaper)
+        .integer(u"rate"_s, settings.rate)
+        .real(u"volume"_s, state.reportedVolume())
+        .integer(u"active_mode"_s, format.mode)
+        .integer(u"active_rate"_s, format.rate)
+        .flag(u"invert"_s, settings.invert)
+        .flag(u"convolution"_s, !settings.matrixProfile.isEmpty())
+        .integer(u"repeat"_s, settings.repeat)
+        .flag(u"random"_s, settings.random)
+        .flag(u"adaptive"_s, settings.adaptive);
+    return writer.finish();
+}
+
+// subscribe="1" keeps the connection on the status ticker until the engine
+// stops; an engine that is already stopped answers once, with state 0.
+QByteArray status(const Request &request, HandlerContext &context)
+{
+    const std::optional<bool> subscribe =
+        request.has("subscribe"_L1) ? request.flag("subscribe"_L1) : std::optional<bool>(false);
+    if (!subscribe)
+        return plainResult(request, context, false);
+    const QByteArray document = statusDocument(context.engine, context.session.security());
+    context.session.setStatusSubscribed(*subscribe
+                                        && context.engine.state.transport() != Transport::Stopped);
+    return document;
+}
+
+} // namespace engineHandlers

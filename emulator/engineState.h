@@ -1,0 +1,92 @@
+#ifndef EMULATOR_ENGINESTATE_H
+#define EMULATOR_ENGINESTATE_H
+
+#include "track.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+enum class Transport { Stopped = 0, Paused = 1, Playing = 2 };
+
+// The settings that the setters change and State and Status report.
+struct EngineSettings
+{
+    int mode = 1;   // indexes into the catalog lists
+    int filter = 1;
+    int shaper = 2;
+    int rate = 0;
+    bool invert = false;
+    bool adaptive = false;
+    bool random = false;
+    int repeat = 0;
+    int display = 2;
+    int transport = 0;
+    QString transportArg;
+    QString matrixProfile = QStringLiteral("Default");
+    QString configuration;
+};
+
+// Transport, current playlist and volume. The position advances in real time
+// while playing; update() moves on to the next track when one ends, so every
+// reader calls it first.
+class EngineState
+{
+public:
+    EngineState();
+
+    void update();
+    void reset();
+
+    Transport transport() const { return transportState; }
+    const QList<Track> &playlist() const { return tracks; }
+    int currentIndex() const { return current; }
+    const Track *currentTrack() const;
+    double position() const;
+    quint32 trackSerial() const { return serial; }
+
+    // Transport commands; false means the command does not apply now.
+    bool play(bool last);
+    bool pause();
+    void stop();
+    bool next();
+    bool previous();
+    bool seek(double seconds);
+    bool skip(double seconds); // backward (negative) and forward
+    bool select(int index);
+
+    // Current playlist.
+    void add(const Track &track, bool queued, bool clear, bool start);
+    void playNext(const Track &track);
+    bool remove(int index);
+    bool moveUp(int index);
+    bool moveDown(int index);
+    void clear();
+    void replace(const QList<Track> &list);
+
+    // Volume in dB; a muted engine reports the range minimum.
+    bool setVolume(double decibels);
+    void stepVolume(int steps);
+    void toggleMute();
+    double reportedVolume() const;
+
+    EngineSettings settings;
+
+private:
+    void setPosition(double seconds);
+    void selectTrack(int index);
+    int nextIndex() const; // -1 at the end of the playlist
+    void changeTransport(Transport to);
+
+    QList<Track> tracks;
+    int current = -1;
+    Transport transportState = Transport::Stopped;
+    QElapsedTimer clock;
+    double basePosition = 0.0; // seconds at anchorMs
+    qint64 anchorMs = 0;
+    quint32 serial = 0;
+    double volume;
+    bool muted = false;
+};
+
+#endif

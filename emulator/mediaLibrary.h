@@ -1,0 +1,72 @@
+#ifndef EMULATOR_MEDIALIBRARY_H
+#define EMULATOR_MEDIALIBRARY_H
+
+#include "track.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A directory of the library listing with the metadata it reports and its files.
+struct LibraryDirectory
+{
+    QString path; // relative to the library root, '/'-separated
+    QString artist;
+    QString composer;
+    QString performer;
+    QString album;
+    QString genre;
+    QString date;
+    QString cover; // file name of the cover picture, empty without one
+    QByteArray picture;
+    QString pictureType;
+    uint rate = 44100;
+    uint bits = 16;
+    uint channels = 2;
+    uint bitrate = 0;
+    QList<Track> files;
+
+    QString hash() const;
+};
+
+// The media library: the built-in sample, a real folder served by file
+// names, or a generated one for benchmarks.
+class MediaLibrary
+{
+public:
+    static MediaLibrary sample();
+    // Scans a folder for audio files; empty with *error set when it cannot.
+    static std::optional<MediaLibrary> fromFolder(const QString &folder, QString *error);
+    static MediaLibrary synthetic(int files);
+
+    const QList<LibraryDirectory> &directories() const { return dirs; }
+    const QString &rootPath() const { return root; }
+    int fileCount() const;
+    QString description() const { return what; }
+
+    // The library's track for a URI (file: URI, audio: library path, absolute
+    // or library-relative path), or nothing.
+    std::optional<Track> find(const QString &uri) const;
+
+    struct Picture
+    {
+        QByteArray bytes;
+        QString type;
+    };
+    // The picture for a directory, a file in it, or the cover file itself.
+    Picture picture(const QString &path) const;
+
+private:
+    void addDirectory(LibraryDirectory directory);
+    QString relativePathFor(const QString &uri) const;
+
+    QString root; // absolute path under which the files seem to live
+    QString what;
+    QList<LibraryDirectory> dirs;
+    QHash<QString, QPair<int, int>> byRelativePath; // "dir/file" -> directory, file
+    QHash<QString, int> byDirectoryPath;
+};
+
+#endif

@@ -1,0 +1,149 @@
+// The current playlist: add, play-next, remove, move, clear and the listing.
+#include "handlers.h"
+#include "serverSecurity.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The URI of PlaylistAdd or PlayNextURI: the plain attribute, or the secure
+// pair opened with the connection's session key. Empty when neither works.
+QString requestUri(const Request &request, HandlerContext &context, QLatin1StringView plain,
+                   QLatin1StringView secure)
+{
+    if (!request.has(secure))
+        return request.value(plain);
+    SecureSession *security = context.session.security();
+    if (!security)
+        return {};
+    return security->decrypt(request.value(secure), request.value("nonce"_L1)).value_or(QString());
+}
+
+// Flags that a hand-written request may leave out; a malformed one is an error.
+std::optional<bool> optionalFlag(const Request &request, QLatin1StringView name)
+{
+    return request.has(name) ? request.flag(name) : std::optional<bool>(false);
+}
+
+// Metadata sent with the request overrides what the engine knows.
+void applyMetadata(const Request &request, Track &track)
+{
+    for (const auto &[key, value] : request.metadata) {
+        if (key == "artist"_L1)
+            track.artist = value;
+        else if (key == "song"_L1 || key == "title"_L1)
+            track.song = value;
+        else if (key == "album"_L1)
+            track.album = value;
+        else if (key == "albumartist"_L1 || key == "album_artist"_L1)
+            track.albumArtist = value;
+        else if (key == "composer"_L1)
+            track.composer = value;
+        else if (key == "performer"_L1)
+            track.performer = value;
+        else if (key == "genre"_L1)
+            track.genre = value;
+        else if (key == "date"_L1)
+            track.date = value;
+        else if (key == "mime"_L1)
+            track.mime = value;
+        else if (key == "length"_L1 && value.toDouble() > 0.0)
+            track.length = value.toDouble();
+    }
+}
+
+} // namespace
+
+namespace playlistHandlers {
+
+QByteArray add(const Request &request, HandlerContext &context)
+{
+    const QString uri = requestUri(request, context, "uri"_L1, "secure_uri"_L1);
+    const std::optional<bool> queued = optionalFlag(request, "queued"_L1);
+    const std::optional<bool> clear = optionalFlag(request, "clear"_L1);
+    const std::optional<bool> start = optionalFlag(request, "start"_L1);
+    const std::optional<bool> freewheel = optionalFlag(request, "freewheel"_L1);
+    if (uri.isEmpty() || !queued || !clear || !start || !freewheel)
+        return plainResult(request, context, false);
+    Track track = context.engine.resolve(uri);
+    applyMetadata(request, track);
+    context.engine.state.add(track, *queued, *clear, *start);
+    return plainResult(request, context, true);
+}
+
+QByteArray playNextUri(const Request &request, HandlerContext &context)
+{
+    const QString uri = requestUri(request, context, "value"_L1, "secure_value"_L1);
+    if (uri.isEmpty() || !optionalFlag(request, "freewheel"_L1))
+        return plainResult(request, context, false);
+    Track track = context.engine.resolve(uri);
+    applyMetadata(request, track);
+    context.engine.state.playNext(track);
+    return plainResult(request, context, true);
+}
+
+QByteArray remove(const Request &request, HandlerContext &context)
+{
+    const std::optional<int> index = request.integer("index"_L1);
+    return plainResult(request, context, index && context.engine.state.remove(*index));
+}
+
+QByteArray moveUp(const Request &request, HandlerContext &context)
+{
+    const std::optional<int> index = request.integer("index"_L1);
+    return plainResult(request, context, index && context.engine.state.moveUp(*index));
+}
+
+QByteArray moveDown(const Request &request, HandlerContext &context)
+{
+    const std::optional<int> index = request.integer("index"_L1);
+    return plainResult(request, context, index && context.engine.state.moveDown(*index));
+}
+
+QByteArray clear(const Request &request, HandlerContext &context)
+{
+    context.engine.state.clear();
+    return plainResult(request, context, true);
+}
+
+// <PlaylistGet album="…"><PlaylistItem …/>…</PlaylistGet>; `album` is set when
+// every entry comes from the same album.
+QByteArray get(const Request &request, HandlerContext &context)
+{
+    const std::optional<bool> pictures = optionalFlag(request, "picture"_L1);
+    if (!pictures)
+        return plainResult(request, context, false);
+    EngineState &state = context.engine.state;
+    state.update();
+    const QList<Track> &tracks = state.playlist();
+    bool oneAlbum = !tracks.isEmpty() && !tracks.first().album.isEmpty();
+    for (const Track &track : tracks)
+        oneAlbum = oneAlbum && track.album == tracks.first().album;
+
+    ResponseWriter writer(request.name, context.session.security());
+    writer.flag(u"album"_s, oneAlbum);
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const Track &track = tracks.at(i);
+        writer.startElement(u"PlaylistItem"_s);
+        writer.integer(u"index"_s, i)
+            .integer(u"rate"_s, track.rate)
+            .integer(u"bits"_s, track.bits)
+            .integer(u"channels"_s, track.channels)
+            .integer(u"bitrate"_s, track.bitrate)
+            .uri(track.uri)
+            .text(u"mime"_s, track.mime)
+            .escaped(u"artist"_s, track.artist)
+            .escaped(u"composer"_s, track.composer)
+            .escaped(u"performer"_s, track.performer)
+            .escaped(u"album"_s, track.album)
+            .escaped(u"song"_s, track.song)
+            .real(u"length"_s, track.length)
+            .escaped(u"cover"_s, track.cover);
+        if (*pictures && !track.picture.isEmpty())
+            writer.base64(u"picture"_s, track.picture);
+        writer.endElement();
+    }
+    return writer.finish();
+}
+
+} // namespace playlistHandlers

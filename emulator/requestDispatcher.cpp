@@ -1,0 +1,92 @@
+#include "requestDispatcher.h"
+
+#include "log.h"
+
+RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
+{
+    using namespace settingsHandlers;
+    const QList<QPair<QString, Handler>> table = {
+        {QStringLiteral("GetInfo"), engineHandlers::getInfo},
+        {QStringLiteral("Reset"), engineHandlers::reset},
+        {QStringLiteral("ConfigurationLoad"), engineHandlers::configurationLoad},
+        {QStringLiteral("LoadRemovable"), engineHandlers::loadRemovable},
+        {QStringLiteral("State"), engineHandlers::state},
+        {QStringLiteral("Status"), engineHandlers::status},
+
+        {QStringLiteral("Play"), transportHandlers::play},
+        {QStringLiteral("Pause"), transportHandlers::pause},
+        {QStringLiteral("Stop"), transportHandlers::stop},
+        {QStringLiteral("Previous"), transportHandlers::previous},
+        {QStringLiteral("Next"), transportHandlers::next},
+        {QStringLiteral("Backward"), transportHandlers::backward},
+        {QStringLiteral("Forward"), transportHandlers::forward},
+        {QStringLiteral("Seek"), transportHandlers::seek},
+        {QStringLiteral("SelectTrack"), transportHandlers::selectTrack},
+        {QStringLiteral("Volume"), transportHandlers::volume},
+        {QStringLiteral("VolumeUp"), transportHandlers::volumeUp},
+        {QStringLiteral("VolumeDown"), transportHandlers::volumeDown},
+        {QStringLiteral("VolumeMute"), transportHandlers::volumeMute},
+        {QStringLiteral("VolumeRange"), transportHandlers::volumeRange},
+
+        {QStringLiteral("PlaylistAdd"), playlistHandlers::add},
+        {QStringLiteral("PlayNextURI"), playlistHandlers::playNextUri},
+        {QStringLiteral("PlaylistRemove"), playlistHandlers::remove},
+        {QStringLiteral("PlaylistMoveUp"), playlistHandlers::moveUp},
+        {QStringLiteral("PlaylistMoveDown"), playlistHandlers::moveDown},
+        {QStringLiteral("PlaylistClear"), playlistHandlers::clear},
+        {QStringLiteral("PlaylistGet"), playlistHandlers::get},
+
+        {QStringLiteral("PlaylistSave"), storedPlaylistHandlers::save},
+        {QStringLiteral("PlaylistLoad"), storedPlaylistHandlers::load},
+        {QStringLiteral("PlaylistDelete"), storedPlaylistHandlers::remove},
+        {QStringLiteral("PlaylistGetList"), storedPlaylistHandlers::list},
+        {QStringLiteral("PlaylistGetSingle"), storedPlaylistHandlers::getSingle},
+        {QStringLiteral("PlaylistGetAll"), storedPlaylistHandlers::getAll},
+        {QStringLiteral("PlaylistUpload"), storedPlaylistHandlers::upload},
+
+        {QStringLiteral("LibraryGet"), libraryHandlers::get},
+        {QStringLiteral("LibraryPicture"), libraryHandlers::picture},
+        {QStringLiteral("LibraryLoad"), libraryHandlers::load},
+
+        {QStringLiteral("GetModes"), choiceList(QStringLiteral("ModesItem"), catalog::modes())},
+        {QStringLiteral("SetMode"), setIndex(&EngineSettings::mode, int(catalog::modes().size()))},
+        {QStringLiteral("GetFilters"), choiceList(QStringLiteral("FiltersItem"), catalog::filters())},
+        {QStringLiteral("SetFilter"), setIndex(&EngineSettings::filter, int(catalog::filters().size()))},
+        {QStringLiteral("GetShapers"), choiceList(QStringLiteral("ShapersItem"), catalog::shapers())},
+        {QStringLiteral("SetShaping"), setIndex(&EngineSettings::shaper, int(catalog::shapers().size()))},
+        {QStringLiteral("GetRates"), getRates},
+        {QStringLiteral("SetRate"), setIndex(&EngineSettings::rate, int(catalog::rates().size()))},
+        {QStringLiteral("GetInputs"), getInputs},
+        {QStringLiteral("MatrixListProfiles"), matrixListProfiles},
+        {QStringLiteral("MatrixGetProfile"), matrixGetProfile},
+        {QStringLiteral("MatrixSetProfile"), matrixSetProfile},
+        {QStringLiteral("SetInvert"), setFlag(&EngineSettings::invert)},
+        {QStringLiteral("SetAdaptiveVolume"), setFlag(&EngineSettings::adaptive)},
+        {QStringLiteral("SetRandom"), setFlag(&EngineSettings::random)},
+        {QStringLiteral("SetRepeat"), setValue(&EngineSettings::repeat, catalog::repeatValues)},
+        {QStringLiteral("SetDisplay"), setValue(&EngineSettings::display, catalog::displayValues)},
+        {QStringLiteral("GetDisplay"), getDisplay},
+        {QStringLiteral("GetTransport"), getTransport},
+        {QStringLiteral("SetTransport"), setTransport},
+    };
+    for (const auto &row : table)
+        handlers.insert(row.first, row.second);
+}
+
+QByteArray RequestDispatcher::dispatch(const Request &request, Session &session)
+{
+    HandlerContext context{engine, session};
+    const auto handler = handlers.constFind(request.name);
+    const QByteArray response = handler != handlers.constEnd()
+                                    ? (*handler)(request, context)
+                                    : plainResult(request, context, false);
+    if (emulog::verbose()) {
+        QString outcome = QStringLiteral("%1 bytes").arg(response.size());
+        if (response.contains("result=\"Error\""))
+            outcome = QStringLiteral("Error");
+        else if (response.contains("result=\"OK\""))
+            outcome = QStringLiteral("OK");
+        emulog::detail(session.peer() + QLatin1Char(' ') + request.summary() + QStringLiteral(" -> ") + outcome);
+    }
+    return response;
+}

@@ -1,0 +1,55 @@
+#ifndef EMULATOR_RESPONSEWRITER_H
+#define EMULATOR_RESPONSEWRITER_H
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamWriter>
+
+class SecureSession;
+
+// Writes one response document on one line: the declaration, a root element
+// named after the request, attributes and children, and a line feed (the
+// client frames responses by line). With a secure session whose
+// authentication is still pending, the SessionAuthentication element becomes
+// the root's first child.
+class ResponseWriter
+{
+public:
+    ResponseWriter(const QString &root, SecureSession *security);
+
+    // Attributes of the element opened last.
+    ResponseWriter &text(const QString &name, const QString &value);
+    // Text that the client unescapes once more: written with its entities
+    // escaped, so that an ampersand travels as "&amp;amp;".
+    ResponseWriter &escaped(const QString &name, const QString &value);
+    ResponseWriter &integer(const QString &name, qint64 value);
+    ResponseWriter &real(const QString &name, double value);
+    ResponseWriter &flag(const QString &name, bool value);
+    ResponseWriter &base64(const QString &name, const QByteArray &bytes);
+    // The URI attribute: plain `uri`, or `secure_uri` and `nonce` once the
+    // session is secure.
+    ResponseWriter &uri(const QString &value);
+
+    void startElement(const QString &name);
+    void endElement();
+
+    // Closes every open element and returns the document with its line feed.
+    QByteArray finish();
+
+    // The plain result forms: <Name result="OK"/> and <Name result="Error"/>.
+    static QByteArray result(const QString &root, bool ok, SecureSession *security);
+
+private:
+    void writeAuthenticationIfPending();
+
+    QByteArray buffer;
+    QXmlStreamWriter writer;
+    SecureSession *security;
+    int depth = 0;
+};
+
+// Removes characters that XML 1.0 cannot carry, so that names from a real
+// folder never break the client's parser.
+QString xmlSafe(const QString &text);
+
+#endif

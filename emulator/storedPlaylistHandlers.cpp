@@ -1,0 +1,122 @@
+// Stored playlists: save, load, delete, the name list, contents and upload.
+#include "handlers.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeTrack(ResponseWriter &writer, const Track &track)
+{
+    writer.startElement(u"track"_s);
+    writer.text(u"type"_s, track.type())
+        .text(u"uri"_s, track.uri)
+        .text(u"mime_type"_s, track.mime)
+        .text(u"cover"_s, track.cover)
+        .real(u"length"_s, track.length)
+        .integer(u"frames"_s, qint64(track.frames()))
+        .flag(u"float"_s, track.isFloat)
+        .flag(u"sdm"_s, track.sdm)
+        .integer(u"rate"_s, track.rate)
+        .integer(u"bits"_s, track.bits)
+        .integer(u"channels"_s, track.channels)
+        .integer(u"bitrate"_s, track.bitrate)
+        .real(u"track_gain"_s, track.trackGain)
+        .real(u"album_gain"_s, track.albumGain)
+        .escaped(u"artist"_s, track.artist)
+        .escaped(u"composer"_s, track.composer)
+        .escaped(u"performer"_s, track.performer)
+        .escaped(u"album_artist"_s, track.albumArtist)
+        .escaped(u"album"_s, track.album)
+        .escaped(u"song"_s, track.song)
+        .escaped(u"genre"_s, track.genre)
+        .escaped(u"date"_s, track.date);
+    writer.endElement();
+}
+
+void writePlaylist(ResponseWriter &writer, const QString &name, const QList<Track> &tracks)
+{
+    writer.startElement(u"Playlist"_s);
+    writer.text(u"name"_s, name);
+    for (const Track &track : tracks)
+        writeTrack(writer, track);
+    writer.endElement();
+}
+
+} // namespace
+
+namespace storedPlaylistHandlers {
+
+QByteArray save(const Request &request, HandlerContext &context)
+{
+    const QString name = request.value("name"_L1);
+    if (name.trimmed().isEmpty())
+        return plainResult(request, context, false);
+    context.engine.state.update();
+    context.engine.stored.save(name, context.engine.state.playlist());
+    return plainResult(request, context, true);
+}
+
+QByteArray load(const Request &request, HandlerContext &context)
+{
+    const QString name = request.value("name"_L1);
+    if (!context.engine.stored.contains(name))
+        return plainResult(request, context, false);
+    context.engine.state.replace(context.engine.stored.get(name));
+    return plainResult(request, context, true);
+}
+
+QByteArray remove(const Request &request, HandlerContext &context)
+{
+    return plainResult(request, context, context.engine.stored.remove(request.value("name"_L1)));
+}
+
+// The list roots carry no `result`: the client would take it for a plain
+// answer and end its run before the names.
+QByteArray list(const Request &request, HandlerContext &context)
+{
+    ResponseWriter writer(request.name, context.session.security());
+    for (const QString &name : context.engine.stored.names()) {
+        writer.startElement(u"Playlist"_s);
+        writer.text(u"name"_s, name);
+        writer.endElement();
+    }
+    return writer.finish();
+}
+
+QByteArray getSingle(const Request &request, HandlerContext &context)
+{
+    const QString name = request.value("name"_L1);
+    if (!context.engine.stored.contains(name))
+        return plainResult(request, context, false);
+    ResponseWriter writer(request.name, context.session.security());
+    writePlaylist(writer, name, context.engine.stored.get(name));
+    return writer.finish();
+}
+
+QByteArray getAll(const Request &request, HandlerContext &context)
+{
+    ResponseWriter writer(request.name, context.session.security());
+    const auto &all = context.engine.stored.all();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        writePlaylist(writer, it.key(), it.value());
+    return writer.finish();
+}
+
+// An M3U or M3U8 text, stored under the file's base name.
+QByteArray upload(const Request &request, HandlerContext &context)
+{
+    const QString name = QFileInfo(request.value("filename"_L1)).completeBaseName();
+    if (name.trimmed().isEmpty())
+        return plainResult(request, context, false);
+    const Engine &engine = context.engine;
+    const auto tracks = StoredPlaylists::parseM3u(
+        request.text, [&engine](const QString &uri) { return engine.resolve(uri); });
+    if (!tracks)
+        return plainResult(request, context, false);
+    context.engine.stored.save(name, *tracks);
+    return plainResult(request, context, true);
+}
+
+} // namespace storedPlaylistHandlers

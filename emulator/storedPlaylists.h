@@ -1,0 +1,36 @@
+#ifndef EMULATOR_STOREDPLAYLISTS_H
+#define EMULATOR_STOREDPLAYLISTS_H
+
+#include "track.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Named playlists kept by the engine, listed in name order. They live as long
+// as the emulator runs.
+class StoredPlaylists
+{
+public:
+    QStringList names() const { return lists.keys(); }
+    bool contains(const QString &name) const { return lists.contains(name); }
+    QList<Track> get(const QString &name) const { return lists.value(name); }
+    const QMap<QString, QList<Track>> &all() const { return lists; }
+
+    void save(const QString &name, const QList<Track> &tracks) { lists.insert(name, tracks); }
+    bool remove(const QString &name) { return lists.remove(name) > 0; }
+
+    // Parses an uploaded M3U/M3U8 playlist; `resolve` turns each URI into a
+    // track. Gives nothing when the text names no entry.
+    static std::optional<QList<Track>> parseM3u(const QString &text,
+                                               const std::function<Track(const QString &)> &resolve);
+
+private:
+    QMap<QString, QList<Track>> lists;
+};
+
+#endif
