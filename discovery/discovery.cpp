@@ -1,16 +1,65 @@
+// The discovery socket and the query: one datagram to each discovery group,
+// answers collected by onDiscoReadyRead.
 #include "clControlInterface.h"
 
+#include <QHostAddress>
+#include <QMessageLogger>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// Organisation-local scopes: engines on the same site listen on both groups.
+constexpr char discoveryGroupV4[] = "239.192.0.199";
+constexpr char discoveryGroupV6[] = "ff08::c7";
+
+// A flood of answers must not hold the slot forever: after this many
+// datagrams it returns to the event loop (whose timer may end the run) and
+// the socket, still readable, calls it again for the rest.
+constexpr int datagramsPerNotification = 64;
+
+// A socket bound to both families reports IPv4 senders as IPv4-mapped IPv6
+// addresses; engines on IPv4 are shown as dotted quads.
+QString senderText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+} // namespace
 
 void clControlInterface::setupDiscoverySocket()
 {
     discoverySocket = new QUdpSocket(this);
+    // Lets an engine on this very host hear the query.
+    discoverySocket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    if (!discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint))
+        QMessageLogger(nullptr, 0, nullptr).debug("binding discovery socket failed!");
 }
 
-void clControlInterface::discover(quint16)
+void clControlInterface::discover(quint16 port)
 {
+    QByteArray query;
+    QXmlStreamWriter writer(&query);
+    writer.writeStartDocument();
+    writer.writeTextElement(QStringLiteral("discover"), QStringLiteral("mirotone"));
+    writer.writeEndDocument();
+
+    // Either family may be missing on this host; whoever hears the query answers.
+    discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV4)), port);
+    discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV6)), port);
 }
 
 void clControlInterface::onDiscoReadyRead()
 {
+    for (int handled = 0;
+         handled < datagramsPerNotification && discoverySocket->hasPendingDatagrams();
+         ++handled) {
+        const QNetworkDatagram datagram = discoverySocket->receiveDatagram();
+        // A rejected answer ends this call; the rest stay queued for the next one.
+        if (!parseDiscoveryDatagram(datagram.data(), senderText(datagram.senderAddress())))
+            return;
+    }
 }
