@@ -4,6 +4,8 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 
+#include <QUdpSocket>
+
 #include <utility>
 
 // Read and set the interface's private state from tests.
@@ -19,6 +21,7 @@ public:
     const QStringList &playlistNames() const { return interface.playlistNames; }
     int pictureBytesPending() const { return interface.pictureBytesPending; }
     clSessionSecurity &security() { return *interface.security; }
+    QUdpSocket &discoverySocket() { return *interface.discoverySocket; }
     // The secure value and its nonce.
     std::pair<QString, QString> encryptSecureValue(const QString &text)
     {
