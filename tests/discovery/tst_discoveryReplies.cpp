@@ -1,0 +1,189 @@
+// Engines' answers to the discovery query, fed over loopback to the client's
+// discovery socket: which answers become hostDiscovered, which are logged.
+#include "clControlInterface.h"
+#include "clControlInterfaceProbe.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+// Sent after every case: once it is reported, everything queued before it was read.
+const QByteArray sentinel = "<discover result=\"OK\" name=\"sentinel\" version=\"0\"/>";
+
+// The debug lines the client logs while a case runs.
+QStringList loggedLines;
+
+void recordDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "default") == 0)
+        loggedLines << text;
+}
+
+} // namespace
+
+using Host = QStringList; // address, name, version
+
+class tst_discoveryReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void replies_data();
+    void replies();
+    void senderOverIPv6();
+    void answerStreamYieldsToEventLoop();
+
+private:
+    QList<Host> deliver(const QList<QByteArray> &datagrams, QUdpSocket &engine,
+                        const QHostAddress &clientAddress);
+
+    std::unique_ptr<clControlInterface> client;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+void tst_discoveryReplies::init()
+{
+    client = std::make_unique<clControlInterface>();
+    loggedLines.clear();
+    previousHandler = qInstallMessageHandler(recordDebugLine);
+}
+
+void tst_discoveryReplies::cleanup()
+{
+    qInstallMessageHandler(previousHandler);
+    client.reset();
+}
+
+// Queues all datagrams before the client reads any, then returns every host it
+// reported for them.
+QList<Host> tst_discoveryReplies::deliver(const QList<QByteArray> &datagrams, QUdpSocket &engine,
+                                          const QHostAddress &clientAddress)
+{
+    const quint16 port = clControlInterfaceProbe(*client).discoverySocket().localPort();
+    QSignalSpy spy(client.get(), &clControlInterface::hostDiscovered);
+    for (const QByteArray &datagram : datagrams + QList<QByteArray>{sentinel})
+        engine.writeDatagram(datagram, clientAddress, port);
+
+    const auto sentinelSeen = [&] { return !spy.isEmpty() && spy.last().at(1) == "sentinel"; };
+    if (!QTest::qWaitFor(sentinelSeen, 5000))
+        return {{"sentinel never reported"}};
+    spy.removeLast();
+
+    QList<Host> hosts;
+    for (const QList<QVariant> &arguments : spy)
+        hosts << Host{arguments.at(0).toString(), arguments.at(1).toString(),
+                      arguments.at(2).toString()};
+    return hosts;
+}
+
+void tst_discoveryReplies::replies_data()
+{
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<QList<Host>>("hosts");
+    QTest::addColumn<QStringList>("messages");
+
+    const Host studio{"127.0.0.1", "Studio", "4.2.1"};
+    const QString invalid = "invalid discovery response: Premature end of document.";
+
+    QTest::newRow("self-closing OK")
+        << QList<QByteArray>{"<discover result=\"OK\" name=\"Studio\" version=\"4.2.1\"/>"}
+        << QList<Host>{studio} << QStringList{};
+    QTest::newRow("start tag with the word")
+        << QList<QByteArray>{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<discover result=\"OK\" name=\"Studio\" version=\"4.2.1\">"
+                             "mirotone</discover>\n"}
+        << QList<Host>{studio} << QStringList{};
+    QTest::newRow("Error result")
+        << QList<QByteArray>{"<discover result=\"Error\" name=\"Studio\" version=\"4.2.1\"/>"}
+        << QList<Host>{} << QStringList{};
+    QTest::newRow("result in other case")
+        << QList<QByteArray>{"<discover result=\"ok\" name=\"Studio\" version=\"4.2.1\"/>"}
+        << QList<Host>{} << QStringList{};
+    QTest::newRow("no result")
+        << QList<QByteArray>{"<discover name=\"Studio\" version=\"4.2.1\"/>"} << QList<Host>{}
+        << QStringList{};
+    QTest::newRow("leading blank")
+        << QList<QByteArray>{"<discover result=\"OK\"> mirotone</discover>"} << QList<Host>{}
+        << QStringList{"wrong content in discovery message ' mirotone'"};
+    QTest::newRow("other word, not ASCII")
+        << QList<QByteArray>{"<discover result=\"OK\">mirot\xc3\xb6ne</discover>"}
+        << QList<Host>{}
+        << QStringList{QString::fromUtf8("wrong content in discovery message 'mirot\xc3\xb6ne'")};
+    QTest::newRow("truncated")
+        << QList<QByteArray>{"<discover result=\"OK\" name=\"Studio\" version=\"4.2.1\">"}
+        << QList<Host>{} << QStringList{invalid};
+    QTest::newRow("empty datagram") << QList<QByteArray>{QByteArray()} << QList<Host>{}
+                                    << QStringList{invalid};
+    QTest::newRow("no name or version")
+        << QList<QByteArray>{"<discover result=\"OK\"/>"}
+        << QList<Host>{{"127.0.0.1", "", ""}} << QStringList{};
+    QTest::newRow("no discover element")
+        << QList<QByteArray>{"<engine/>"} << QList<Host>{{"127.0.0.1", "", ""}}
+        << QStringList{};
+    QTest::newRow("first of three rejected")
+        << QList<QByteArray>{"<discover result=\"OK\" name=\"Studio\"",
+                             "<discover result=\"OK\" name=\"Hall\" version=\"1\"/>",
+                             "<discover result=\"OK\" name=\"K\xc3\xbc" "che\" version=\"2\"/>"}
+        << QList<Host>{{"127.0.0.1", "Hall", "1"},
+                       {"127.0.0.1", QString::fromUtf8("K\xc3\xbc" "che"), "2"}}
+        << QStringList{invalid};
+}
+
+void tst_discoveryReplies::replies()
+{
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(QList<Host>, hosts);
+    QFETCH(QStringList, messages);
+
+    QUdpSocket engine;
+    QVERIFY(engine.bind(QHostAddress::LocalHost, 0));
+    QCOMPARE(deliver(datagrams, engine, QHostAddress::LocalHost), hosts);
+    QCOMPARE(loggedLines, messages);
+}
+
+void tst_discoveryReplies::senderOverIPv6()
+{
+    QUdpSocket engine;
+    if (!engine.bind(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("no IPv6 loopback");
+    const QList<QByteArray> answer{"<discover result=\"OK\" name=\"Studio\" version=\"4.2.1\"/>"};
+    const QList<Host> expected{{"::1", "Studio", "4.2.1"}};
+    QCOMPARE(deliver(answer, engine, QHostAddress::LocalHostIPv6), expected);
+}
+
+// Every answer provokes the next one, as a flood would: the slot must still
+// hand control back to the event loop, whose timer ends a discovery run.
+void tst_discoveryReplies::answerStreamYieldsToEventLoop()
+{
+    constexpr int streamLength = 5000; // far more than any engine count
+    const QByteArray answer = "<discover result=\"OK\" name=\"Studio\" version=\"4.2.1\"/>";
+    const quint16 port = clControlInterfaceProbe(*client).discoverySocket().localPort();
+    QUdpSocket engine;
+    QVERIFY(engine.bind(QHostAddress::LocalHost, 0));
+
+    int answers = 0;
+    int answersWhenTimerFired = -1;
+    connect(client.get(), &clControlInterface::hostDiscovered, this, [&] {
+        if (answers == 0)
+            QTimer::singleShot(0, this, [&] { answersWhenTimerFired = answers; });
+        if (++answers < streamLength)
+            engine.writeDatagram(answer, QHostAddress::LocalHost, port);
+    });
+    engine.writeDatagram(answer, QHostAddress::LocalHost, port);
+
+    QTRY_VERIFY(answersWhenTimerFired >= 0);
+    QVERIFY2(answersWhenTimerFired < streamLength,
+             "the event loop got no turn until the stream ended");
+    QTRY_COMPARE_WITH_TIMEOUT(answers, streamLength, 20000);
+}
+
+QTEST_GUILESS_MAIN(tst_discoveryReplies)
+#include "tst_discoveryReplies.moc"

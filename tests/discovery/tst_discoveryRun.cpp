@@ -1,0 +1,142 @@
+// "enginectl --discover" against engines listening on the IPv4 discovery group.
+// Runs inside its own network namespace (see inNetworkNamespace.sh), where the
+// control port and the group belong to this test.
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr quint16 controlPort = 4321;
+// The run ends one second after it starts; anything near this means it hung.
+constexpr int runLimitMs = 5000;
+// A flood stops by itself after this long even if the run never ends.
+constexpr int floodLimitMs = 10000;
+
+// An engine on the discovery group; several can share the port.
+struct Engine
+{
+    QUdpSocket socket;
+    QNetworkDatagram query;
+
+    bool listen()
+    {
+        return socket.bind(QHostAddress::AnyIPv4, controlPort,
+                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+            && socket.joinMulticastGroup(QHostAddress("239.192.0.199"),
+                                         QNetworkInterface::interfaceFromName("lo"));
+    }
+    bool awaitQuery()
+    {
+        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(runLimitMs))
+            return false;
+        query = socket.receiveDatagram();
+        return true;
+    }
+    void answer(const QByteArray &reply)
+    {
+        socket.writeDatagram(query.makeReply(reply));
+    }
+};
+
+// Sends one datagram after another to the client until stopped.
+class Flood
+{
+public:
+    Flood(const QByteArray &payload, quint16 port)
+        : thread([this, payload, port] { run(payload, port); })
+    {
+    }
+    ~Flood()
+    {
+        stopped = true;
+        thread.join();
+    }
+
+private:
+    void run(const QByteArray &payload, quint16 port)
+    {
+        QUdpSocket socket;
+        QElapsedTimer clock;
+        clock.start();
+        while (!stopped && clock.elapsed() < floodLimitMs)
+            socket.writeDatagram(payload, QHostAddress::LocalHost, port);
+    }
+
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+};
+
+} // namespace
+
+class tst_discoveryRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoEngines_data();
+    void twoEngines();
+};
+
+void tst_discoveryRun::twoEngines_data()
+{
+    QTest::addColumn<QByteArray>("flood");
+
+    QTest::newRow("quiet network") << QByteArray();
+    // Every malformed answer is logged and ends one call of the reading slot.
+    QTest::newRow("flood of malformed answers") << QByteArray("<discover result=\"OK\"");
+}
+
+void tst_discoveryRun::twoEngines()
+{
+    QFETCH(QByteArray, flood);
+
+    Engine hall;
+    Engine kitchen;
+    QVERIFY(hall.listen());
+    QVERIFY(kitchen.listen());
+
+    QProcess run;
+    QElapsedTimer clock;
+    clock.start();
+    run.start(ENGINECTL_PATH, {"--discover"});
+    QVERIFY(run.waitForStarted());
+
+    QVERIFY(hall.awaitQuery());
+    QVERIFY(kitchen.awaitQuery());
+    hall.answer("<discover result=\"OK\" name=\"Hall\" version=\"3.1\"/>");
+    kitchen.answer("<discover result=\"OK\" name=\"K\xc3\xbc" "che\" version=\"2.0\">"
+                   "mirotone</discover>\n");
+
+    {
+        std::unique_ptr<Flood> flooding;
+        if (!flood.isEmpty())
+            flooding = std::make_unique<Flood>(flood, hall.query.senderPort());
+        QVERIFY(run.waitForFinished(runLimitMs));
+    }
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+    // The run waits its full second for late answers.
+    QVERIFY2(elapsed >= 1000, QByteArray::number(elapsed));
+
+    const QStringList lines = QString::fromUtf8(run.readAllStandardError()).split('\n');
+    const QStringList engines{"[127.0.0.1] 'Hall' - 3.1",
+                              QString::fromUtf8("[127.0.0.1] 'K\xc3\xbc" "che' - 2.0")};
+    if (flood.isEmpty())
+        QCOMPARE(lines, engines + QStringList{""});
+    else
+        QCOMPARE(lines.mid(0, 2), engines);
+}
+
+QTEST_GUILESS_MAIN(tst_discoveryRun)
+#include "tst_discoveryRun.moc"
