@@ -1,0 +1,81 @@
+#include "scriptedPeer.h"
+
+#include "clControlInterface.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/ioctl.h>
+
+ScriptedPeer::ScriptedPeer(clControlInterface &target) : client(target) {}
+
+bool ScriptedPeer::connectClient(const QString &host, const std::function<void()> &beforeConnected)
+{
+    if (!server.isListening() && !server.listen(QHostAddress::LocalHost, 0))
+        return false;
+    if (peerSocket)
+        peerSocket->deleteLater();
+    QSignalSpy connected(&client, &clControlInterface::connected);
+    client.connectHost(host, server.serverPort());
+    if (beforeConnected)
+        beforeConnected();
+    if (!QTest::qWaitFor([&] { return !connected.isEmpty() && server.hasPendingConnections(); },
+                         peerWaitMs))
+        return false;
+    peerSocket = server.nextPendingConnection();
+    received.clear();
+    // The interface's control socket is its only TCP socket.
+    clientSocket = client.findChild<QTcpSocket *>();
+    if (!clientSocket)
+        return false;
+    // Connected after the interface's own slot, so it counts finished reads.
+    QObject::connect(clientSocket, &QTcpSocket::readyRead, clientSocket, [this] { ++clientReads; });
+    return true;
+}
+
+bool ScriptedPeer::clientHasReadEverything()
+{
+    int pending = 0;
+    if (::ioctl(int(clientSocket->socketDescriptor()), FIONREAD, &pending) != 0)
+        return false;
+    return pending == 0 && clientSocket->bytesAvailable() == 0;
+}
+
+bool ScriptedPeer::send(const QByteArray &bytes)
+{
+    if (!peerSocket || !clientSocket)
+        return false;
+    const int readsBefore = clientReads;
+    peerSocket->write(bytes);
+    while (peerSocket->bytesToWrite() > 0)
+        if (!peerSocket->waitForBytesWritten(peerWaitMs))
+            return false;
+    return QTest::qWaitFor(
+        [&] { return clientReads > readsBefore && clientHasReadEverything(); }, peerWaitMs);
+}
+
+bool ScriptedPeer::sendInPieces(const QByteArray &bytes, int pieceSize)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        if (!send(bytes.mid(at, pieceSize)))
+            return false;
+    return true;
+}
+
+QByteArray ScriptedPeer::takeReceived(qsizetype size)
+{
+    (void)QTest::qWaitFor(
+        [&] {
+            if (peerSocket)
+                received += peerSocket->readAll();
+            return received.size() >= size;
+        },
+        peerWaitMs);
+    return std::exchange(received, QByteArray());
+}
+
+void ScriptedPeer::disconnectClient()
+{
+    if (peerSocket)
+        peerSocket->disconnectFromHost();
+}

@@ -1,0 +1,56 @@
+#ifndef SCRIPTEDPEER_H
+#define SCRIPTEDPEER_H
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+class clControlInterface;
+
+// Long enough for a loaded machine, short enough to fail a hung test quickly.
+constexpr int peerWaitMs = 3000;
+
+// The engine's end of one control connection on a free loopback port: takes the
+// request bytes the client writes and feeds it scripted response bytes.
+class ScriptedPeer
+{
+public:
+    explicit ScriptedPeer(clControlInterface &client);
+
+    // Listens (once) and lets the client connect; true once both ends are up
+    // and the client has emitted connected. beforeConnected runs right after
+    // connectHost, while the connection is still being set up.
+    bool connectClient(const QString &host = QStringLiteral("127.0.0.1"),
+                       const std::function<void()> &beforeConnected = {});
+    quint16 port() const { return server.serverPort(); }
+    QTcpSocket *connection() const { return peerSocket; }
+
+    // Writes the bytes and returns once the client has read every one of them,
+    // so that one call is one read notification on the client's side.
+    bool send(const QByteArray &bytes);
+    // The same bytes in pieces of pieceSize bytes, each its own notification.
+    bool sendInPieces(const QByteArray &bytes, int pieceSize);
+
+    // Waits until at least size request bytes have arrived; returns all bytes
+    // received so far and forgets them.
+    QByteArray takeReceived(qsizetype size);
+
+    // Closes the peer's end.
+    void disconnectClient();
+
+private:
+    bool clientHasReadEverything();
+
+    clControlInterface &client;
+    QTcpServer server;
+    QPointer<QTcpSocket> peerSocket;
+    QPointer<QTcpSocket> clientSocket;
+    int clientReads = 0;
+    QByteArray received;
+};
+
+#endif
