@@ -7,11 +7,14 @@
 
 #include <sys/ioctl.h>
 
-ScriptedPeer::ScriptedPeer(clControlInterface &target) : client(target) {}
+ScriptedPeer::ScriptedPeer(clControlInterface &target, const QHostAddress &address)
+    : client(target), listenAddress(address)
+{
+}
 
 bool ScriptedPeer::connectClient(const QString &host, const std::function<void()> &beforeConnected)
 {
-    if (!server.isListening() && !server.listen(QHostAddress::LocalHost, 0))
+    if (!server.isListening() && !server.listen(listenAddress, 0))
         return false;
     if (peerSocket)
         peerSocket->deleteLater();

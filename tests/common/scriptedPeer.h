@@ -2,6 +2,7 @@
 #define SCRIPTEDPEER_H
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
@@ -19,7 +20,8 @@ constexpr int peerWaitMs = 3000;
 class ScriptedPeer
 {
 public:
-    explicit ScriptedPeer(clControlInterface &client);
+    explicit ScriptedPeer(clControlInterface &client,
+                          const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
 
     // Listens (once) and lets the client connect; true once both ends are up
     // and the client has emitted connected. beforeConnected runs right after
@@ -46,6 +48,7 @@ private:
     bool clientHasReadEverything();
 
     clControlInterface &client;
+    QHostAddress listenAddress;
     QTcpServer server;
     QPointer<QTcpSocket> peerSocket;
     QPointer<QTcpSocket> clientSocket;

@@ -14,7 +14,8 @@ class tst_controlConnection : public QObject
 private slots:
     void refusedConnectionIsOneError();
     void requestsFromConnectedReceiverAreSent();
-    void localhostWord();
+    void localhostWords_data();
+    void localhostWords();
     void lostConnection();
     void playlistGetListClearsNamesOnlyWhenConnected();
 };
@@ -49,11 +50,24 @@ void tst_controlConnection::requestsFromConnectedReceiverAreSent()
     QCOMPARE(peer.takeReceived(expected.size()), expected);
 }
 
-void tst_controlConnection::localhostWord()
+void tst_controlConnection::localhostWords_data()
 {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QHostAddress>("address");
+    QTest::newRow("localhost") << "localhost" << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("localhost6") << "localhost6" << QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+void tst_controlConnection::localhostWords()
+{
+    QFETCH(QString, host);
+    QFETCH(QHostAddress, address);
+    if (QTcpServer probe; !probe.listen(address, 0))
+        QSKIP("no such loopback address here");
+
     clControlInterface client;
-    ScriptedPeer peer(client); // listens on the IPv4 loopback only
-    QVERIFY(peer.connectClient(QStringLiteral("localhost")));
+    ScriptedPeer peer(client, address); // listens on that one address only
+    QVERIFY(peer.connectClient(host));
     client.pause();
     const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Pause/>\n";
     QCOMPARE(peer.takeReceived(expected.size()), expected);

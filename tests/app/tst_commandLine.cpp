@@ -1,0 +1,343 @@
+// The command line of the real binary: usage, exit statuses, every option's
+// request document, the queue form and the playlist upload.
+
+#include "enginectlRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray request(const QByteArray &root)
+{
+    return EnginectlRun::document(root);
+}
+
+QByteArray playlistAdd(const QString &uri, bool queued)
+{
+    QByteArray escaped = uri.toUtf8();
+    escaped.replace("&", "&amp;");
+    return request("<PlaylistAdd uri=\"" + escaped + "\" queued=\"" + (queued ? "1" : "0")
+                   + "\" clear=\"0\" start=\"0\" freewheel=\"0\"/>");
+}
+
+const QByteArray ok = EnginectlRun::document("<Done result=\"OK\"/>");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class tst_commandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void usage();
+    void exitStatus_data();
+    void exitStatus();
+    void refusedConnection();
+    void options_data();
+    void options();
+    void queueForm_data();
+    void queueForm();
+    void playlistUpload();
+    void playlistUploadFailures_data();
+    void playlistUploadFailures();
+
+private:
+    EnginectlRun engine;
+    QTemporaryDir directory;
+};
+
+void tst_commandLine::initTestCase()
+{
+    QVERIFY2(engine.listen(), "the control port 4321 is taken");
+    QVERIFY(directory.isValid());
+    engine.setWorkingDirectory(directory.path());
+}
+
+void tst_commandLine::usage()
+{
+    QVERIFY(engine.run({}));
+    const QByteArray name = EnginectlRun::program().toLocal8Bit();
+    QCOMPARE(engine.standardOutput(),
+             name + " <--discover>\n" + name
+                 + " <host> <--get-info|--reset|--configuration-load <file>|--library-load <file>|"
+                   "--library-get|--library-picture <path>|--playlist-remove <index>|"
+                   "--playlist-move-up <index>|--playlist-move-down <index>|--playlist-get|"
+                   "--playlist-get-single <name>|--playlist-get-all|--playlist-list|"
+                   "--playlist-load <name>|--playlist-save <name>|--playlist-delete <name>|"
+                   "--playlist-upload <filename>|--playlist-clear|--matrix-list|--get-matrix|"
+                   "--set-matrix <name>|--select-track <index>|--load-removable|--play|"
+                   "--play-next-uri <uri>|--pause|--stop|--previous|--next|--backward|--forward|"
+                   "--seek <position>|--volume-down|--volume-up|--mute|--volume <value>|--state|"
+                   "--status|--get-status|--set-mode <index>|--get-modes|--set-filter <index>|"
+                   "--get-filters|--set-shaping <index>|--get-shapers|--set-rate <index>|"
+                   "--get-rates|--volume-range|--set-invert <value>|--set-adaptive <value>|"
+                   "--set-repeat <value>|--set-random <value>|--get-display|--set-display <value>|"
+                   "--get-transport|--set-transport <value>|--get-inputs [arg]|-q|uri>\n");
+    QCOMPARE(engine.lines(), QStringList());
+    QCOMPARE(engine.exitCode(), 1);
+}
+
+void tst_commandLine::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("host only") << QStringList{"localhost"} << QByteArray() << QByteArray()
+                               << QStringList{"empty argument list"} << 1;
+    QTest::newRow("option in another case") << QStringList{"localhost", "--PLAY"} << QByteArray()
+                                            << QByteArray() << QStringList() << 1;
+    QTest::newRow("option not in the table") << QStringList{"localhost", "--frobnicate", "1"}
+                                             << QByteArray() << QByteArray() << QStringList() << 1;
+    QTest::newRow("OK") << QStringList{"localhost", "--pause"} << ok << request("<Pause/>")
+                        << QStringList() << 0;
+    QTest::newRow("Error") << QStringList{"localhost", "--pause"}
+                           << EnginectlRun::document("<Pause result=\"Error\"/>")
+                           << request("<Pause/>") << QStringList() << 3;
+    QTest::newRow("end of response") << QStringList{"localhost", "--next"}
+                                     << EnginectlRun::document("<Next/>") << request("<Next/>")
+                                     << QStringList() << 0;
+    QTest::newRow("broken response") << QStringList{"localhost", "--next"}
+                                     << QByteArray("<Next><x></Next>\n") << request("<Next/>")
+                                     << QStringList{"error: Opening and ending tag mismatch."} << 2;
+    // What arrived with the end of the run is still printed.
+    QTest::newRow("items in the same read")
+        << QStringList{"localhost", "--pause"}
+        << EnginectlRun::document("<Pause result=\"OK\"/>")
+               + EnginectlRun::document("<GetInfo product=\"P\" version=\"V\" platform=\"L\" engine=\"E\"/>")
+        << request("<Pause/>") << QStringList{"P/V/L/E"} << 0;
+    // The first failure decides: the missing path, not the rejected add.
+    QTest::newRow("first failure wins")
+        << QStringList{"localhost", "nothing-here.flac", "http://h/a"}
+        << EnginectlRun::document("<PlaylistAdd result=\"Error\"/>")
+        << playlistAdd("http://h/a", false)
+        << QStringList{"error: nothing-here.flac: no such file or directory"} << 2;
+}
+
+void tst_commandLine::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, requests);
+    QFETCH(QStringList, lines);
+    QFETCH(int, status);
+
+    QVERIFY(engine.run(arguments, reply));
+    QCOMPARE(engine.requests(), requests);
+    QCOMPARE(engine.lines(), lines);
+    QCOMPARE(engine.exitCode(), status);
+}
+
+void tst_commandLine::refusedConnection()
+{
+    engine.stopListening();
+    const bool ended = engine.run({"localhost", "--get-info"});
+    QVERIFY(engine.listen());
+    QVERIFY(ended);
+    QCOMPARE(engine.lines(), QStringList{"error: Connection refused"});
+    QCOMPARE(engine.exitCode(), 2);
+}
+
+void tst_commandLine::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("root");
+
+    auto row = [](const QStringList &arguments, const char *root) {
+        QTest::newRow(qPrintable(arguments.join(' '))) << arguments << QByteArray(root);
+    };
+    row({"--get-info"}, "<GetInfo/>");
+    row({"--reset"}, "<Reset/>");
+    row({"--configuration-load", "/srv/c.cfg"}, "<ConfigurationLoad value=\"/srv/c.cfg\"/>");
+    row({"--library-load", "/srv/lib"}, "<LibraryLoad value=\"/srv/lib\"/>");
+    row({"--library-get"}, "<LibraryGet pictures=\"0\"/>");
+    row({"--library-picture", "Jazz/A"}, "<LibraryPicture path=\"Jazz/A\"/>");
+    row({"--playlist-remove", "4"}, "<PlaylistRemove index=\"4\"/>");
+    row({"--playlist-move-up", "-2"}, "<PlaylistMoveUp index=\"-2\"/>");
+    row({"--playlist-move-down", "3"}, "<PlaylistMoveDown index=\"3\"/>");
+    row({"--playlist-get"}, "<PlaylistGet picture=\"0\"/>");
+    row({"--playlist-get-single", "Evening"}, "<PlaylistGetSingle name=\"Evening\"/>");
+    row({"--playlist-get-all"}, "<PlaylistGetAll/>");
+    row({"--playlist-list"}, "<PlaylistGetList/>");
+    row({"--playlist-load", "A"}, "<PlaylistLoad name=\"A\"/>");
+    row({"--playlist-save", "B & <C>"}, "<PlaylistSave name=\"B &amp; &lt;C&gt;\"/>");
+    row({"--playlist-delete", "D"}, "<PlaylistDelete name=\"D\"/>");
+    row({"--playlist-clear"}, "<PlaylistClear/>");
+    row({"--matrix-list"}, "<MatrixListProfiles/>");
+    row({"--get-matrix"}, "<MatrixGetProfile/>");
+    row({"--set-matrix", "Room A"}, "<MatrixSetProfile value=\"Room A\"/>");
+    row({"--select-track", "7"}, "<SelectTrack index=\"7\"/>");
+    row({"--load-removable"}, "<LoadRemovable/>");
+    row({"--play"}, "<Play last=\"0\"/>");
+    row({"--play-next-uri", "http://h/s?a=1&b=2"},
+        "<PlayNextURI value=\"http://h/s?a=1&amp;b=2\" freewheel=\"0\"/>");
+    row({"--pause"}, "<Pause/>");
+    row({"--stop"}, "<Stop/>");
+    row({"--previous"}, "<Previous/>");
+    row({"--next"}, "<Next/>");
+    row({"--backward"}, "<Backward/>");
+    row({"--forward"}, "<Forward/>");
+    row({"--seek", "90"}, "<Seek position=\"90\"/>");
+    row({"--volume-down"}, "<VolumeDown/>");
+    row({"--volume-up"}, "<VolumeUp/>");
+    row({"--mute"}, "<VolumeMute/>");
+    row({"--volume", "-20.5"}, "<Volume value=\"-20.5\"/>");
+    row({"--state"}, "<State/>");
+    row({"--status"}, "<Status subscribe=\"1\"/>");
+    row({"--get-status"}, "<Status subscribe=\"0\"/>");
+    row({"--set-mode", "2"}, "<SetMode value=\"2\"/>");
+    row({"--get-modes"}, "<GetModes/>");
+    row({"--set-filter", "3"}, "<SetFilter value=\"3\"/>");
+    row({"--get-filters"}, "<GetFilters/>");
+    row({"--set-shaping", "1"}, "<SetShaping value=\"1\"/>");
+    row({"--get-shapers"}, "<GetShapers/>");
+    row({"--set-rate", "4"}, "<SetRate value=\"4\"/>");
+    row({"--get-rates"}, "<GetRates/>");
+    row({"--volume-range"}, "<VolumeRange/>");
+    row({"--set-invert", "1"}, "<SetInvert value=\"1\"/>");
+    row({"--set-adaptive", "0"}, "<SetAdaptiveVolume value=\"0\"/>");
+    row({"--set-repeat", "2"}, "<SetRepeat value=\"2\"/>");
+    row({"--set-random", "1"}, "<SetRandom value=\"1\"/>");
+    row({"--get-display"}, "<GetDisplay/>");
+    row({"--set-display", "5"}, "<SetDisplay value=\"5\"/>");
+    row({"--get-transport"}, "<GetTransport/>");
+    row({"--set-transport", "3", "extra"}, "<SetTransport value=\"3\" arg=\"extra\"/>");
+    row({"--get-inputs"}, "<GetInputs/>");
+    // Lenient values: no range checks, text that is no number gives 0.
+    row({"--seek", "abc"}, "<Seek position=\"0\"/>");
+    row({"--volume"}, "<Volume value=\"0\"/>");
+    row({"--volume", "0.5"}, "<Volume value=\"0.5\"/>");
+    row({"--set-invert", "5"}, "<SetInvert value=\"1\"/>");
+    row({"--set-invert", "-1"}, "<SetInvert value=\"1\"/>");
+    row({"--set-random", "abc"}, "<SetRandom value=\"0\"/>");
+    row({"--set-repeat", "-4"}, "<SetRepeat value=\"-4\"/>");
+    row({"--set-transport", "3"}, "<SetTransport value=\"3\" arg=\"\"/>");
+    row({"--set-transport"}, "<SetTransport value=\"0\" arg=\"\"/>");
+    row({"--configuration-load"}, "<ConfigurationLoad value=\"\"/>");
+    row({"--get-inputs", "word"}, "<GetInputs/>");
+    // Only one option per run; the second is taken as the unused value.
+    row({"--play", "--stop"}, "<Play last=\"0\"/>");
+    row({"--pause", "1", "--stop"}, "<Pause/>");
+}
+
+void tst_commandLine::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, root);
+
+    QVERIFY(engine.run(QStringList{"localhost"} + arguments, ok));
+    QCOMPARE(engine.requests(), request(root));
+    QCOMPARE(engine.lines(), QStringList());
+    QCOMPARE(engine.exitCode(), 0);
+}
+
+void tst_commandLine::queueForm_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("status");
+
+    // Files in the working directory; the canonical paths are absolute.
+    const QString root = QFileInfo(directory.path()).canonicalFilePath();
+    QVERIFY(writeFile(root + "/music/a.flac", "a"));
+    QVERIFY(writeFile(root + "/HTTP:/h/x.flac", "x"));
+    QFile::remove(root + "/link.flac");
+    QVERIFY(QFile::link(root + "/music/a.flac", root + "/link.flac"));
+    const QString a = root + "/music/a.flac";
+
+    QTest::newRow("URIs and -q")
+        << QStringList{"http://h/1.flac", "-q", "file:///m/2.flac", "audio:cd/3", "https://h/4?x&y"}
+        << playlistAdd("http://h/1.flac", false) + playlistAdd("file:///m/2.flac", true)
+               + playlistAdd("audio:cd/3", true) + playlistAdd("https://h/4?x&y", true)
+        << QStringList() << 0;
+    QTest::newRow("-q first") << QStringList{"-q", "music/a.flac"} << playlistAdd(a, true)
+                              << QStringList() << 0;
+    QTest::newRow("relative paths")
+        << QStringList{"./music/../music/a.flac", "link.flac", root + "//music/./a.flac"}
+        << playlistAdd(a, false) + playlistAdd(a, false) + playlistAdd(a, false) << QStringList() << 0;
+    QTest::newRow("capitalised scheme is a path")
+        << QStringList{"HTTP://h/x.flac"} << playlistAdd(root + "/HTTP:/h/x.flac", false)
+        << QStringList() << 0;
+    QTest::newRow("missing paths are skipped")
+        << QStringList{"missing.flac", "music/a.flac", "-q", "--play"} << playlistAdd(a, false)
+        << QStringList{"error: missing.flac: no such file or directory",
+                       "error: --play: no such file or directory"}
+        << 2;
+    QTest::newRow("nothing to send") << QStringList{"missing.flac"} << QByteArray()
+                                     << QStringList{"error: missing.flac: no such file or directory"}
+                                     << 2;
+}
+
+void tst_commandLine::queueForm()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, requests);
+    QFETCH(QStringList, lines);
+    QFETCH(int, status);
+
+    QVERIFY(engine.run(QStringList{"localhost"} + arguments,
+                       EnginectlRun::document("<PlaylistAdd result=\"OK\"/>")));
+    QCOMPARE(engine.requests(), requests);
+    QCOMPARE(engine.lines(), lines);
+    QCOMPARE(engine.exitCode(), status);
+}
+
+void tst_commandLine::playlistUpload()
+{
+    const QString path = directory.filePath("lists/evening.m3u");
+    QVERIFY(writeFile(path, "a.flac\nb & <c>.flac\n"));
+    QVERIFY(engine.run({"localhost", "--playlist-upload", path}, ok));
+    QCOMPARE(engine.requests(), request("<PlaylistUpload filename=\"evening.m3u\">a.flac\nb &amp; "
+                                        "&lt;c&gt;.flac\n</PlaylistUpload>"));
+    QCOMPARE(engine.exitCode(), 0);
+
+    // An existing empty file is uploaded all the same.
+    QVERIFY(writeFile(directory.filePath("empty.m3u"), QByteArray()));
+    QVERIFY(engine.run({"localhost", "--playlist-upload", "empty.m3u"}, ok));
+    QCOMPARE(engine.requests(), request("<PlaylistUpload filename=\"empty.m3u\"></PlaylistUpload>"));
+    QCOMPARE(engine.lines(), QStringList());
+    QCOMPARE(engine.exitCode(), 0);
+}
+
+void tst_commandLine::playlistUploadFailures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("missing") << "/no/such/file" << "error: /no/such/file: No such file or directory";
+    // A directory cannot be read as a file; the reason's wording is the system's.
+    QTest::newRow("directory") << directory.path() << "error: " + directory.path() + ": ";
+}
+
+void tst_commandLine::playlistUploadFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, line);
+
+    QVERIFY(engine.run({"localhost", "--playlist-upload", path}, ok));
+    QCOMPARE(engine.requests(), QByteArray());
+    const QStringList printed = engine.lines();
+    QCOMPARE(printed.size(), 1);
+    if (line.endsWith(": "))
+        QVERIFY2(printed.first().startsWith(line) && printed.first().size() > line.size(),
+                 qPrintable(printed.first()));
+    else
+        QCOMPARE(printed.first(), line);
+    QCOMPARE(engine.exitCode(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_commandLine)
+#include "tst_commandLine.moc"
