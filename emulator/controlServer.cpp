@@ -31,7 +31,9 @@ bool ControlServer::listen(const QList<QHostAddress> &addresses, quint16 port)
         }
         connect(server, &QTcpServer::newConnection, this, &ControlServer::onNewConnection);
         servers.append(server);
-        emulog::info(QStringLiteral("listening on [%1]:%2").arg(address.toString()).arg(port));
+        emulog::info(QStringLiteral("listening on [%1]:%2")
+                         .arg(address.toString())
+                         .arg(server->serverPort()));
     }
     return !servers.isEmpty();
 }

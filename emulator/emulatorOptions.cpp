@@ -79,7 +79,8 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
                        "'localhost' or 'any'); repeatable. Default: 127.0.0.1 and ::1."),
         QStringLiteral("ADDRESS"));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Control and discovery port. Default: 4321."),
+                                  QStringLiteral("Control and discovery port; 0 picks a free one (logged). "
+                                                 "Default: 4321."),
                                   QStringLiteral("N"), QStringLiteral("4321"));
     const QCommandLineOption name(QStringLiteral("name"),
                                   QStringLiteral("Name announced to discovery and in GetInfo. "
@@ -144,8 +145,8 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
 
     bool ok = false;
     const uint portNumber = parser.value(port).toUInt(&ok);
-    if (!ok || portNumber == 0 || portNumber > 65535)
-        return fail(QStringLiteral("--port wants a number from 1 to 65535"), exitCode);
+    if (!ok || portNumber > 65535)
+        return fail(QStringLiteral("--port wants a number from 0 to 65535"), exitCode);
     options->port = quint16(portNumber);
 
     options->tickMs = parser.value(tick).toInt(&ok);

@@ -39,8 +39,9 @@ bool writeFile(const QString &path, const std::string &content, bool secret, QSt
 
 QString clientConfigDirectory()
 {
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and ignored.
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/enginectl");
 }
 

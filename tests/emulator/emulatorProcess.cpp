@@ -1,0 +1,54 @@
+#include "emulatorProcess.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int startTimeoutMs = 10000;
+} // namespace
+
+EmulatorProcess::~EmulatorProcess()
+{
+    stop();
+}
+
+bool EmulatorProcess::start(const QStringList &arguments)
+{
+    process.setProgram(QStringLiteral(EMULATOR_PATH));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start();
+    if (!process.waitForStarted(startTimeoutMs))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("listening on \\[[^\\]]*\\]:(\\d+)"));
+    const QDeadlineTimer deadline(startTimeoutMs);
+    while (!deadline.hasExpired()) {
+        const QRegularExpressionMatch match = listening.match(log());
+        if (match.hasMatch()) {
+            listenPort = quint16(match.captured(1).toUInt());
+            return true;
+        }
+        if (process.state() != QProcess::Running)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+void EmulatorProcess::stop()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QString EmulatorProcess::log()
+{
+    errors += process.readAllStandardError();
+    return QString::fromUtf8(errors);
+}

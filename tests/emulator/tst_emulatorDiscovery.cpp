@@ -1,0 +1,62 @@
+// Discovery end to end: enginectl --discover finds the emulator. Runs inside a
+// private network namespace whose loopback carries IPv4 multicast, so the
+// query never reaches a real network; skips where no namespace can be made.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+class tst_emulatorDiscovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void discoverFindsTheEmulator();
+};
+
+void tst_emulatorDiscovery::discoverFindsTheEmulator()
+{
+    // Inside the namespace: loopback up, IPv4 multicast routed over it (with
+    // a source address, or datagrams leave from 0.0.0.0), the emulator in the
+    // background until it answers, then one discovery run.
+    const QString script = QStringLiteral(R"(
+set -e
+ip link set lo up
+ip route add 224.0.0.0/4 dev lo src 127.0.0.1
+log=$(mktemp)
+"$1" --listen 127.0.0.1 --name 'Discovery Test Engine' 2>"$log" &
+emulator=$!
+trap 'kill $emulator 2>/dev/null; rm -f "$log"' EXIT
+for i in $(seq 100); do
+    grep -q 'discovery: answering on \[239' "$log" && break
+    sleep 0.05
+done
+XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1
+echo "--- emulator log"
+cat "$log"
+)");
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-n", "true"});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP("cannot create a network namespace here (needs root and unshare)");
+    probe.start(QStringLiteral("ip"), {"-V"});
+    if (!probe.waitForFinished() || probe.exitCode() != 0)
+        QSKIP("the ip tool (iproute2) is missing");
+
+    QProcess run;
+    run.start(QStringLiteral("unshare"),
+              {"-n", "--", "sh", "-c", script, "discovery", QStringLiteral(EMULATOR_PATH),
+               QStringLiteral(ENGINECTL_PATH)});
+    QVERIFY(run.waitForFinished(30000));
+    const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 0);
+    // The sender shows as 127.0.0.1, or IPv4-mapped on a dual-stack socket.
+    static const QRegularExpression found(
+        QStringLiteral(R"(^\[(::ffff:)?127\.0\.0\.1\] 'Discovery Test Engine' - \d+\.\d+\.\d+$)"),
+        QRegularExpression::MultilineOption);
+    QVERIFY2(found.match(output).hasMatch(), qPrintable(output));
+    // One answer per query, even though the client asks on two groups.
+    QCOMPARE(output.count(QStringLiteral("'Discovery Test Engine'")), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_emulatorDiscovery)
+#include "tst_emulatorDiscovery.moc"

@@ -1,0 +1,458 @@
+// The emulator on its own, through raw sockets: framing, malformed and
+// oversized requests, clients that vanish, several clients at once, the
+// picture payload, and a secure session done with Botan directly.
+#include "emulatorProcess.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <botan/aead.h>
+#include <botan/auto_rng.h>
+#include <botan/data_src.h>
+#include <botan/ecdh.h>
+#include <botan/ecc_key.h>
+#include <botan/pkcs8.h>
+#include <botan/pubkey.h>
+#include <botan/x509_key.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int answerTimeoutMs = 5000;
+const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+QByteArray document(const QByteArray &element)
+{
+    return declaration + element + '\n';
+}
+
+// A raw client: writes bytes, reads answer lines and raw payloads.
+class Peer
+{
+public:
+    bool open(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(answerTimeoutMs);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    QByteArray line()
+    {
+        const QDeadlineTimer deadline(answerTimeoutMs);
+        while (!socket.canReadLine() && !deadline.hasExpired()
+               && socket.state() == QAbstractSocket::ConnectedState)
+            socket.waitForReadyRead(int(deadline.remainingTime()));
+        return socket.canReadLine() ? socket.readLine() : QByteArray();
+    }
+    QByteArray bytes(qint64 count)
+    {
+        const QDeadlineTimer deadline(answerTimeoutMs);
+        while (socket.bytesAvailable() < count && !deadline.hasExpired())
+            socket.waitForReadyRead(int(deadline.remainingTime()));
+        return socket.read(count);
+    }
+    bool closedByServer()
+    {
+        const QDeadlineTimer deadline(answerTimeoutMs);
+        while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+            socket.waitForDisconnected(int(deadline.remainingTime()));
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    QTcpSocket socket;
+};
+
+// The attributes of the first element named `name` in a response line.
+QXmlStreamAttributes attributesOf(const QByteArray &line, const QString &name)
+{
+    QXmlStreamReader reader(line);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            return reader.attributes();
+    }
+    return {};
+}
+
+QList<QXmlStreamAttributes> allAttributesOf(const QByteArray &line, const QString &name)
+{
+    QList<QXmlStreamAttributes> found;
+    QXmlStreamReader reader(line);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            found.append(reader.attributes());
+    }
+    return found;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<uint8_t> bytesOf(const QByteArray &bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+class tst_emulatorProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void answersOneLinePerDocument();
+    void documentsBackToBackAndByteByByte();
+    void malformedRequestGetsError();
+    void unknownAndOutOfRangeGetError();
+    void disconnectMidRequest();
+    void twoClientsAtOnce();
+    void oversizedRequestIsDropped();
+    void multiLineUpload();
+    void picturePayloadFraming();
+    void keygenWritesStandardKeys();
+    void secureSession();
+
+private:
+    EmulatorProcess emulator;
+};
+
+void tst_emulatorProtocol::initTestCase()
+{
+    QVERIFY2(emulator.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery",
+                             "--tick-ms", "50", "--verbose"}),
+             qPrintable(emulator.log()));
+    QVERIFY(emulator.port() != 0);
+}
+
+void tst_emulatorProtocol::answersOneLinePerDocument()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document("<GetInfo/>"));
+    const QByteArray line = peer.line();
+    QVERIFY(line.endsWith('\n'));
+    QCOMPARE(line.count('\n'), 1);
+    QVERIFY(line.startsWith(declaration + "<GetInfo "));
+    const QXmlStreamAttributes info = attributesOf(line, "GetInfo");
+    QCOMPARE(info.value("product"), QLatin1String("engine-emulator"));
+    QVERIFY(!info.value("version").isEmpty());
+}
+
+void tst_emulatorProtocol::documentsBackToBackAndByteByByte()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document("<PlaylistClear/>") + document(R"(<Volume value="-12.5"/>)")
+              + document("<State/>"));
+    QCOMPARE(peer.line(), document(R"(<PlaylistClear result="OK"/>)"));
+    QCOMPARE(peer.line(), document(R"(<Volume result="OK"/>)"));
+    QCOMPARE(attributesOf(peer.line(), "State").value("volume"), QLatin1String("-12.5"));
+
+    const QByteArray slow = document(R"(<Volume value="-20"/>)");
+    for (char byte : slow) {
+        peer.send(QByteArray(1, byte));
+        QTest::qWait(1);
+    }
+    QCOMPARE(peer.line(), document(R"(<Volume result="OK"/>)"));
+}
+
+void tst_emulatorProtocol::malformedRequestGetsError()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document(R"(<Play last="0"><Oops></Play>)"));
+    QCOMPARE(peer.line(), document(R"(<Play result="Error"/>)"));
+    peer.send("this is not XML\n");
+    QCOMPARE(peer.line(), document(R"(<Error result="Error"/>)"));
+    peer.send(declaration + "<!DOCTYPE x [<!ENTITY a \"b\">]><GetInfo/>\n");
+    QVERIFY(peer.line().contains(R"(result="Error")"));
+    // The connection still works after each of them.
+    peer.send(document("<GetInfo/>"));
+    QVERIFY(peer.line().contains("<GetInfo "));
+}
+
+void tst_emulatorProtocol::unknownAndOutOfRangeGetError()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    const QList<QByteArray> rejected = {
+        "<Frobnicate/>",
+        R"(<Volume value="5"/>)",
+        R"(<Volume value="loud"/>)",
+        R"(<SetMode value="99"/>)",
+        R"(<SetFilter value="-1"/>)",
+        R"(<SetRepeat value="3"/>)",
+        R"(<SetInvert value="2"/>)",
+        R"(<SetTransport value="7" arg=""/>)",
+        R"(<Seek position="abc"/>)",
+        R"(<SelectTrack index="100"/>)",
+        R"(<PlaylistRemove index="-1"/>)",
+        R"(<PlaylistAdd uri="" queued="0" clear="0" start="0" freewheel="0"/>)",
+        R"(<PlaylistLoad name="no such list"/>)",
+        R"(<MatrixSetProfile value="no such profile"/>)",
+        R"(<PlaylistAdd secure_uri="AAAA" nonce="AAAAAAAAAAAAAAAA" queued="0" clear="0" start="0" freewheel="0"/>)",
+    };
+    for (const QByteArray &request : rejected) {
+        peer.send(document(request));
+        const QByteArray line = peer.line();
+        QVERIFY2(line.contains(R"(result="Error")"), request.constData());
+    }
+}
+
+void tst_emulatorProtocol::disconnectMidRequest()
+{
+    {
+        Peer leaving;
+        QVERIFY(leaving.open(emulator.port()));
+        leaving.send(declaration + R"(<PlaylistAdd uri="file:///half)");
+        QTest::qWait(50);
+        leaving.socket.abort();
+    }
+    {
+        Peer leaving; // goes away while its answer is being written
+        QVERIFY(leaving.open(emulator.port()));
+        leaving.send(document(R"(<LibraryGet pictures="1"/>)").repeated(20));
+        leaving.socket.abort();
+    }
+    QTest::qWait(100);
+    QVERIFY(emulator.isRunning());
+    Peer next;
+    QVERIFY(next.open(emulator.port()));
+    next.send(document("<GetInfo/>"));
+    QVERIFY(next.line().contains("<GetInfo "));
+}
+
+void tst_emulatorProtocol::twoClientsAtOnce()
+{
+    Peer listener, commander;
+    QVERIFY(listener.open(emulator.port()));
+    QVERIFY(commander.open(emulator.port()));
+
+    commander.send(document("<PlaylistClear/>"));
+    QVERIFY(commander.line().contains(R"(result="OK")"));
+    commander.send(document(R"(<PlaylistAdd uri="audio:Aurora Quartet - Night Shift/01 Blue Hour.flac" queued="0" clear="0" start="1" freewheel="0"/>)"));
+    QVERIFY(commander.line().contains(R"(result="OK")"));
+
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.line(), "Status").value("state"), QLatin1String("2"));
+    // Reports keep coming while the other client is served.
+    for (int i = 0; i < 3; ++i) {
+        commander.send(document("<GetInfo/>"));
+        QVERIFY(commander.line().contains("<GetInfo "));
+        const QByteArray report = listener.line();
+        QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("2"));
+        QCOMPARE(attributesOf(report, "metadata").value("song"), QLatin1String("Blue Hour"));
+    }
+    commander.send(document("<Stop/>"));
+    QCOMPARE(commander.line(), document(R"(<Stop result="OK"/>)"));
+    QByteArray report;
+    for (int i = 0; i < 10; ++i) {
+        report = listener.line();
+        if (attributesOf(report, "Status").value("state") == QLatin1String("0"))
+            break;
+    }
+    QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("0"));
+    // That was the last report of the subscription.
+    QTest::qWait(200);
+    QCOMPARE(listener.socket.bytesAvailable(), 0);
+}
+
+void tst_emulatorProtocol::oversizedRequestIsDropped()
+{
+    Peer greedy;
+    QVERIFY(greedy.open(emulator.port()));
+    greedy.send(declaration + "<PlaylistUpload filename=\"big.m3u\">"
+                + QByteArray(2 * 1024 * 1024, 'x'));
+    QVERIFY(greedy.line().contains(R"(result="Error")"));
+    QVERIFY(greedy.closedByServer());
+
+    Peer next;
+    QVERIFY(next.open(emulator.port()));
+    next.send(document("<GetInfo/>"));
+    QVERIFY(next.line().contains("<GetInfo "));
+}
+
+void tst_emulatorProtocol::multiLineUpload()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document("<PlaylistUpload filename=\"Road Trip.m3u\">#EXTM3U\n"
+                       "#EXTINF:200,Tom &amp; Jerry - Open Road\n"
+                       "http://radio.example/open-road.mp3\n"
+                       "file:///music/Aurora Quartet - Night Shift/04 Last Tram Home.flac\n"
+                       "</PlaylistUpload>"));
+    QCOMPARE(peer.line(), document(R"(<PlaylistUpload result="OK"/>)"));
+    peer.send(document(R"(<PlaylistGetSingle name="Road Trip"/>)"));
+    const QByteArray line = peer.line();
+    const QList<QXmlStreamAttributes> tracks = allAttributesOf(line, "track");
+    QCOMPARE(tracks.size(), 2);
+    QCOMPARE(tracks[0].value("artist"), QLatin1String("Tom &amp; Jerry")); // escaped twice on the wire
+    QCOMPARE(tracks[0].value("song"), QLatin1String("Open Road"));
+    QCOMPARE(tracks[0].value("length"), QLatin1String("200"));
+    QCOMPARE(tracks[1].value("song"), QLatin1String("Last Tram Home"));
+    QCOMPARE(tracks[1].value("mime_type"), QLatin1String("audio/flac"));
+}
+
+void tst_emulatorProtocol::picturePayloadFraming()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document(R"(<LibraryPicture path="Aurora Quartet - Night Shift/cover.png"/>)")
+              + document("<GetInfo/>"));
+    const QXmlStreamAttributes announced = attributesOf(peer.line(), "LibraryPicture");
+    QCOMPARE(announced.value("type"), QLatin1String("image/png"));
+    const QByteArray expected = readFile(QStringLiteral(SAMPLES_DIR "/cover.png"));
+    QCOMPARE(announced.value("size").toInt(), expected.size());
+    QCOMPARE(peer.bytes(expected.size()), expected);
+    QVERIFY(peer.line().contains("<GetInfo ")); // the next answer starts right after the bytes
+
+    peer.send(document(R"(<LibraryPicture path="Åsa Öberg - Sånger från kusten/02 Älven.flac"/>)"));
+    const QXmlStreamAttributes jpeg = attributesOf(peer.line(), "LibraryPicture");
+    QCOMPARE(jpeg.value("type"), QLatin1String("image/jpeg"));
+    QCOMPARE(peer.bytes(jpeg.value("size").toInt()), readFile(QStringLiteral(SAMPLES_DIR "/cover.jpg")));
+
+    peer.send(document(R"(<LibraryPicture path="Various Artists - Field Recordings"/>)"));
+    QCOMPARE(attributesOf(peer.line(), "LibraryPicture").value("size"), QLatin1String("0"));
+}
+
+void tst_emulatorProtocol::keygenWritesStandardKeys()
+{
+    QTemporaryDir folder;
+    const QString keys = folder.filePath("keys");
+    QProcess keygen;
+    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
+    QVERIFY(keygen.waitForFinished());
+    QCOMPARE(keygen.exitCode(), 0);
+    const QString said = QString::fromUtf8(keygen.readAllStandardOutput());
+    QVERIFY(said.contains("server.pub"));
+    QVERIFY(said.contains("enginectl"));
+    for (const char *name : {"server.key", "client.key"}) {
+        const auto mode = std::filesystem::status(QDir(keys).filePath(name).toStdString()).permissions();
+        QCOMPARE(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    QVERIFY(readFile(QDir(keys).filePath("server.key")).startsWith("-----BEGIN PRIVATE KEY-----"));
+    QVERIFY(readFile(QDir(keys).filePath("client.pub")).startsWith("-----BEGIN PUBLIC KEY-----"));
+
+    // A second run never replaces keys.
+    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
+    QVERIFY(keygen.waitForFinished());
+    QVERIFY(keygen.exitCode() != 0);
+}
+
+void tst_emulatorProtocol::secureSession()
+{
+    QTemporaryDir folder;
+    const QString keys = folder.filePath("keys");
+    QProcess keygen;
+    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
+    QVERIFY(keygen.waitForFinished());
+    QCOMPARE(keygen.exitCode(), 0);
+
+    EmulatorProcess secure;
+    QVERIFY2(secure.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--keys", keys}),
+             qPrintable(secure.log()));
+
+    Peer peer;
+    QVERIFY(peer.open(secure.port()));
+    peer.send(document("<PlaylistClear/>"));
+    const QByteArray first = peer.line();
+    // The authentication is the first child of the first response.
+    QVERIFY(first.contains(R"(<PlaylistClear result="OK"><SessionAuthentication )"));
+    const QXmlStreamAttributes auth = attributesOf(first, "SessionAuthentication");
+    const QByteArray publicValue = QByteArray::fromBase64(auth.value("public_key").toLatin1());
+    const QByteArray signature = QByteArray::fromBase64(auth.value("signature").toLatin1());
+
+    // Verify as the client does, and agree on the session key.
+    Botan::AutoSeeded_RNG rng;
+    Botan::DataSource_Memory serverPub(readFile(QDir(keys).filePath("server.pub")).toStdString());
+    std::unique_ptr<Botan::Public_Key> verificationKey(Botan::X509::load_key(serverPub));
+    Botan::PK_Verifier verifier(*verificationKey, "SHA-256", Botan::IEEE_1363);
+    QVERIFY(verifier.verify_message(bytesOf(publicValue), bytesOf(signature)));
+
+    Botan::DataSource_Memory clientKeyPem(readFile(QDir(keys).filePath("client.key")).toStdString());
+    const std::unique_ptr<Botan::Private_Key> loaded = Botan::PKCS8::load_key(clientKeyPem);
+    const auto &ecKey = dynamic_cast<const Botan::EC_PrivateKey &>(*loaded);
+    const Botan::ECDH_PrivateKey agreementKey(rng, ecKey.domain(), ecKey.private_value());
+    Botan::PK_Key_Agreement agreement(agreementKey, rng, "HKDF(SHA-256)");
+    const Botan::secure_vector<uint8_t> key =
+        agreement.derive_key(32, bytesOf(publicValue), std::string()).bits_of();
+
+    const auto seal = [&](const QString &text) {
+        auto cipher = Botan::AEAD_Mode::create_or_throw("ChaCha20Poly1305", Botan::ENCRYPTION);
+        const Botan::secure_vector<uint8_t> nonce = rng.random_vec(12);
+        cipher->set_key(key);
+        cipher->start(nonce);
+        const QByteArray plain = text.toUtf8();
+        Botan::secure_vector<uint8_t> buffer(plain.begin(), plain.end());
+        cipher->finish(buffer);
+        return QPair<QByteArray, QByteArray>(
+            QByteArray(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size())).toBase64(),
+            QByteArray(reinterpret_cast<const char *>(nonce.data()), 12).toBase64());
+    };
+    const auto open = [&](const QXmlStreamAttributes &attributes) {
+        const QByteArray sealed = QByteArray::fromBase64(attributes.value("secure_uri").toLatin1());
+        const QByteArray nonce = QByteArray::fromBase64(attributes.value("nonce").toLatin1());
+        auto cipher = Botan::AEAD_Mode::create_or_throw("ChaCha20Poly1305", Botan::DECRYPTION);
+        cipher->set_key(key);
+        cipher->start(bytesOf(nonce));
+        Botan::secure_vector<uint8_t> buffer(sealed.begin(), sealed.end());
+        cipher->finish(buffer);
+        return QString::fromUtf8(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
+    };
+
+    const QString secretUri = QStringLiteral("https://radio.example/ström?key=1&x=2");
+    const auto sealedAdd = seal(secretUri);
+    peer.send(document("<PlaylistAdd secure_uri=\"" + sealedAdd.first + "\" nonce=\""
+                       + sealedAdd.second + R"(" queued="0" clear="0" start="0" freewheel="0"/>)"));
+    QCOMPARE(peer.line(), document(R"(<PlaylistAdd result="OK"/>)"));
+    const auto sealedNext = seal(QStringLiteral("audio:Aurora Quartet - Night Shift/01 Blue Hour.flac"));
+    peer.send(document("<PlayNextURI secure_value=\"" + sealedNext.first + "\" nonce=\""
+                       + sealedNext.second + R"(" freewheel="0"/>)"));
+    QCOMPARE(peer.line(), document(R"(<PlayNextURI result="OK"/>)"));
+    // Sealed with another nonce, the value does not open.
+    peer.send(document("<PlayNextURI secure_value=\"" + sealedNext.first + "\" nonce=\""
+                       + sealedAdd.second + R"(" freewheel="0"/>)"));
+    QCOMPARE(peer.line(), document(R"(<PlayNextURI result="Error"/>)"));
+
+    peer.send(document(R"(<PlaylistGet picture="0"/>)"));
+    const QByteArray listing = peer.line();
+    QVERIFY(!listing.contains("SessionAuthentication")); // only in the first response
+    const QList<QXmlStreamAttributes> items = allAttributesOf(listing, "PlaylistItem");
+    QCOMPARE(items.size(), 2);
+    for (const QXmlStreamAttributes &item : items) {
+        QVERIFY(!item.hasAttribute("uri"));
+        QCOMPARE(QByteArray::fromBase64(item.value("nonce").toLatin1()).size(), 12);
+    }
+    QCOMPARE(open(items[0]), secretUri);
+    QCOMPARE(open(items[1]), QStringLiteral("audio:Aurora Quartet - Night Shift/01 Blue Hour.flac"));
+    QVERIFY(!listing.contains("radio.example"));
+
+    peer.send(document(R"(<Status subscribe="0"/>)"));
+    const QXmlStreamAttributes metadata = attributesOf(peer.line(), "metadata");
+    QVERIFY(!metadata.hasAttribute("uri"));
+    QCOMPARE(open(metadata), secretUri);
+
+    // Every connection authenticates anew, with a fresh agreement value.
+    Peer second;
+    QVERIFY(second.open(secure.port()));
+    second.send(document("<GetInfo/>"));
+    const QXmlStreamAttributes again = attributesOf(second.line(), "SessionAuthentication");
+    QVERIFY(!again.value("public_key").isEmpty());
+    QVERIFY(again.value("public_key") != auth.value("public_key"));
+}
+
+QTEST_GUILESS_MAIN(tst_emulatorProtocol)
+#include "tst_emulatorProtocol.moc"
