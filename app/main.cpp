@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,12 @@ void printUsage(const char *program)
                 program);
 }
 
+// No host name begins with "-", so these first arguments cannot shadow a host.
+bool isHelp(const char *argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -33,6 +40,14 @@ int main(int argc, char *argv[])
     if (argc <= 1) {
         printUsage(argv[0]);
         return clControlApplication::ExitUsage;
+    }
+    if (isHelp(argv[1])) {
+        printUsage(argv[0]);
+        return clControlApplication::ExitSuccess;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("enginectl %s\n", ENGINECTL_VERSION);
+        return clControlApplication::ExitSuccess;
     }
 
     QCoreApplication core(argc, argv);
