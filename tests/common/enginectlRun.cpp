@@ -38,6 +38,12 @@ bool EnginectlRun::listen()
 
 void EnginectlRun::start(const QStringList &arguments)
 {
+    // A run that did not end by itself has failed its test already; it must
+    // not spill into the next one.
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(runWaitMs);
+    }
     if (connection)
         connection->deleteLater();
     connection = nullptr;

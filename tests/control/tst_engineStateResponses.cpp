@@ -84,6 +84,11 @@ void tst_engineStateResponses::decoding_data()
         << QStringList{emptyStatus, emptyInfo,
                        metadata("file:///a.flac", "A&amp;B", 0, true, 18446744073709551615ull, -6.5),
                        "endOfResponse()"};
+    // metadata has no handler of its own in the dispatch, so it is also a plain result.
+    QTest::newRow("metadata with a result")
+        << document("<Status><metadata result=\"OK\"/></Status>")
+        << QStringList{emptyStatus, emptyInfo, "response(\"metadata\", null)",
+                       metadata("", "", 0, false, 0, 0), "endOfResponse()"};
     QTest::newRow("metadata deeper than Status")
         << document("<Status><extra><metadata uri=\"u\"/></extra></Status>")
         << QStringList{emptyStatus, emptyInfo, "endOfResponse()"};
