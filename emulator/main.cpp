@@ -69,5 +69,6 @@ int main(int argc, char *argv[])
     if (options.discovery && !discovery.start(options.port))
         emulog::info(QStringLiteral("discovery: not available on this host"));
 
+    emulog::info(QStringLiteral("ready"));
     return app.exec();
 }

@@ -15,17 +15,22 @@ EmulatorProcess::~EmulatorProcess()
 
 bool EmulatorProcess::start(const QStringList &arguments)
 {
+    stop();
+    errors.clear();
+    listenPort = 0;
     process.setProgram(QStringLiteral(EMULATOR_PATH));
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start();
     if (!process.waitForStarted(startTimeoutMs))
         return false;
+    // "ready" follows the last listening address and the discovery set-up.
     static const QRegularExpression listening(QStringLiteral("listening on \\[[^\\]]*\\]:(\\d+)"));
     const QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired()) {
-        const QRegularExpressionMatch match = listening.match(log());
-        if (match.hasMatch()) {
+        const QString text = log();
+        const QRegularExpressionMatch match = listening.match(text);
+        if (match.hasMatch() && text.contains(QLatin1String("engine-emulator: ready\n"))) {
             listenPort = quint16(match.captured(1).toUInt());
             return true;
         }
