@@ -1,0 +1,75 @@
+#include "clientRun.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Far above what the client maps (about 300 MiB, mostly libraries and
+// reserved stacks) and far below a reservation sized by a hostile number.
+// The address sanitizer reserves terabytes of shadow, so no limit then.
+constexpr long addressSpaceMb = underAddressSanitizer ? 0 : 1024;
+
+constexpr long baseKib = 64 * 1024;
+constexpr long copiesOfInput = 20;
+// The sanitizer's redzones and quarantine multiply every allocation.
+constexpr long sanitizerFactor = underAddressSanitizer ? 4 : 1;
+
+} // namespace
+
+ClientRun runClient(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    ClientRun run;
+    QTemporaryDir scratch;
+    const QString resultPath = scratch.filePath(QStringLiteral("result"));
+
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProgram(QStringLiteral(BOUNDED_RUN_PATH));
+    client.setArguments(QStringList{resultPath, QString::number(addressSpaceMb),
+                                    QStringLiteral(ENGINECTL_PATH)}
+                        + arguments);
+    client.start();
+    if (!client.waitForStarted())
+        return run;
+    run.finished = QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; },
+                                   clientDeadlineMs);
+    if (!run.finished) {
+        client.kill();
+        client.waitForFinished();
+        return run;
+    }
+
+    run.lines = client.readAllStandardError().split('\n');
+    if (!run.lines.isEmpty() && run.lines.last().isEmpty())
+        run.lines.removeLast();
+    QFile result(resultPath);
+    if (result.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = result.readAll().simplified().split(' ');
+        if (fields.size() == 3) {
+            run.peakKib = fields[0].toLong();
+            run.exitStatus = fields[1].toInt();
+            run.signal = fields[2].toInt();
+        }
+    }
+    return run;
+}
+
+long memoryBoundKib(qsizetype receivedBytes)
+{
+    return sanitizerFactor * (baseKib + copiesOfInput * long(receivedBytes / 1024));
+}

@@ -1,0 +1,17 @@
+#ifndef PRIVATENETWORK_H
+#define PRIVATENETWORK_H
+
+#include <QString>
+
+// Moves the calling thread, and every process it starts from then on, into a
+// network namespace of its own with only the loopback interface up: the fixed
+// ports are then ours alone, whatever else runs on the machine. Needs root.
+// An empty result means done; otherwise it says what failed. After a failure
+// of unshare itself the thread is still in the shared network.
+QString enterPrivateNetwork();
+
+// In the private network, IPv4 multicast to the discovery group goes out over
+// loopback (and so back to us) from 127.0.0.1.
+QString routeMulticastOverLoopback();
+
+#endif

@@ -1,0 +1,148 @@
+// The real enginectl --discover while a host floods it with malformed answers:
+// the run still ends after its second, with status 0, one line per datagram it
+// got to, and memory that does not grow with the flood.
+#include "clientRun.h"
+#include "privateNetwork.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr quint16 discoveryPort = 4321;
+const QHostAddress discoveryGroup(QStringLiteral("239.192.0.199"));
+
+// The flood is bounded in count and time; it lasts well beyond the client's
+// one-second window, so a client that let it hold the event loop would hang.
+constexpr int floodLimit = 200000;
+constexpr int floodMs = 5000;
+constexpr int datagramsPerBurst = 200;
+
+const QByteArray validAnswer("<?xml version=\"1.0\"?><discover result=\"OK\" name=\"flood\" version=\"1\"/>");
+
+QByteArrayList malformedAnswers()
+{
+    return {QByteArray(),
+            QByteArray("\xff\xfe\x00\x01 not xml", 12),
+            "<discover result=\"OK\" name=\"cut",
+            "<discover result=\"OK\" name=\"x\">wrong word</discover>",
+            "<discover result=\"Error\" name=\"refused\"/>",
+            QByteArray("<discover result=\"OK\">mirotone\0</discover>", 42),
+            "<a>" + QByteArray("<a>").repeated(2000),
+            QByteArray(60000, '<')};
+}
+
+// Every line the client may print for a datagram of the flood.
+bool isExpectedLine(const QByteArray &line)
+{
+    return line == "[127.0.0.1] 'flood' - 1" || line.startsWith("invalid discovery response: ")
+           || line.startsWith("wrong content in discovery message '")
+           || line == "empty discovery response!";
+}
+
+// Answers the first query it hears, then floods the asker until told to stop.
+class Flooder
+{
+public:
+    bool listen()
+    {
+        if (!socket.bind(QHostAddress::AnyIPv4, discoveryPort, QUdpSocket::ShareAddress))
+            return false;
+        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] { hear(); });
+        QObject::connect(&timer, &QTimer::timeout, &socket, [this] { burst(); });
+        return socket.joinMulticastGroup(discoveryGroup,
+                                         QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    }
+    bool heardQuery() const { return !asker.isNull(); }
+    bool stillFlooding() const { return timer.isActive(); }
+    qint64 bytesSent() const { return sentBytes; }
+
+private:
+    void hear()
+    {
+        const QNetworkDatagram query = socket.receiveDatagram();
+        if (heardQuery())
+            return;
+        asker = query.senderAddress();
+        askerPort = quint16(query.senderPort());
+        send(validAnswer);
+        clock.start();
+        timer.start(0);
+    }
+    void burst()
+    {
+        for (int i = 0; i < datagramsPerBurst; ++i)
+            send(answers.at(sent % answers.size()));
+        if (sent >= floodLimit || clock.elapsed() >= floodMs)
+            timer.stop();
+    }
+    void send(const QByteArray &datagram)
+    {
+        // A full socket buffer drops datagrams; the flood goes on regardless.
+        if (socket.writeDatagram(datagram, asker, askerPort) >= 0)
+            sentBytes += datagram.size();
+        ++sent;
+    }
+
+    QUdpSocket socket;
+    QTimer timer;
+    QElapsedTimer clock;
+    QHostAddress asker;
+    quint16 askerPort = 0;
+    const QByteArrayList answers = malformedAnswers();
+    int sent = 0;
+    qint64 sentBytes = 0;
+};
+
+} // namespace
+
+class tst_DiscoveryFlood : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void runEndsDespiteFlood();
+};
+
+void tst_DiscoveryFlood::initTestCase()
+{
+    // The client asks a fixed multicast group on a fixed port; only a network
+    // of our own lets us answer it without touching anyone else's.
+    const QString why = enterPrivateNetwork();
+    if (why.startsWith(QLatin1String("unshare")))
+        QSKIP(qPrintable(why));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString route = routeMulticastOverLoopback();
+    QVERIFY2(route.isEmpty(), qPrintable(route));
+}
+
+void tst_DiscoveryFlood::runEndsDespiteFlood()
+{
+    Flooder flooder;
+    QVERIFY(flooder.listen());
+
+    const ClientRun run = runClient({QStringLiteral("--discover")});
+    QVERIFY2(run.finished, "the client hangs");
+    QVERIFY(flooder.heardQuery());
+    QVERIFY2(flooder.stillFlooding(), "the run outlasted the flood");
+    QCOMPARE(run.signal, 0);
+    QCOMPARE(run.exitStatus, 0);
+    QVERIFY(!run.lines.isEmpty());
+    QCOMPARE(run.lines.first(), QByteArray("[127.0.0.1] 'flood' - 1"));
+    for (const QByteArray &line : run.lines)
+        QVERIFY2(isExpectedLine(line), line.left(200).constData());
+    // One datagram at a time: what the client holds does not depend on how
+    // much was sent at it.
+    QVERIFY2(run.peakKib <= memoryBoundKib(0),
+             qPrintable(QStringLiteral("peak %1 KiB after %2 bytes sent")
+                            .arg(run.peakKib)
+                            .arg(flooder.bytesSent())));
+}
+
+QTEST_GUILESS_MAIN(tst_DiscoveryFlood)
+#include "tst_discoveryFlood.moc"
