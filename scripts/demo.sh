@@ -22,8 +22,8 @@ if [ "${2:-}" = "--isolated" ]; then
     ip route add 224.0.0.0/4 dev lo src 127.0.0.1
 fi
 
-emulator=build/emulator/engine-emulator
-enginectl=build/app/enginectl
+emulator=$PWD/build/emulator/engine-emulator
+enginectl=$PWD/build/app/enginectl
 work=$(mktemp -d)
 log="$work/emulator.log"
 
