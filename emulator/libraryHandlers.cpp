@@ -2,6 +2,7 @@
 // another folder.
 #include "handlers.h"
 #include "log.h"
+#include "serverSecurity.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,13 @@ QByteArray get(const Request &request, HandlerContext &context)
         request.has("pictures"_L1) ? request.flag("pictures"_L1) : std::optional<bool>(false);
     if (!pictures)
         return plainResult(request, context, false);
-    ResponseWriter writer(request.name, context.session.security());
+    // A response that carries the session's authentication is made afresh.
+    SecureSession *security = context.session.security();
+    const bool cacheable = !security || !security->authenticationPending();
+    QByteArray &cache = context.engine.library.listingCache(*pictures);
+    if (cacheable && !cache.isEmpty())
+        return cache;
+    ResponseWriter writer(request.name, security);
     for (const LibraryDirectory &directory : context.engine.library.directories()) {
         writer.startElement(u"LibraryDirectory"_s);
         writer.text(u"path"_s, directory.path)
@@ -50,7 +57,10 @@ QByteArray get(const Request &request, HandlerContext &context)
         }
         writer.endElement();
     }
-    return writer.finish();
+    const QByteArray listing = writer.finish();
+    if (cacheable)
+        cache = listing;
+    return listing;
 }
 
 // The response line announces `size` and `type`; exactly `size` raw bytes

@@ -58,6 +58,10 @@ public:
     // The picture for a directory, a file in it, or the cover file itself.
     Picture picture(const QString &path) const;
 
+    // The LibraryGet response without and with pictures, kept once made:
+    // a large library takes a while to write and never changes.
+    QByteArray &listingCache(bool pictures) const { return listings[pictures ? 1 : 0]; }
+
 private:
     void addDirectory(LibraryDirectory directory);
     QString relativePathFor(const QString &uri) const;
@@ -67,6 +71,7 @@ private:
     QList<LibraryDirectory> dirs;
     QHash<QString, QPair<int, int>> byRelativePath; // "dir/file" -> directory, file
     QHash<QString, int> byDirectoryPath;
+    mutable QByteArray listings[2];
 };
 
 #endif

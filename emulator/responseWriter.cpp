@@ -2,6 +2,10 @@
 
 #include "serverSecurity.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 ResponseWriter::ResponseWriter(const QString &root, SecureSession *security)
     : writer(&buffer), security(security)
 {
@@ -18,7 +22,12 @@ ResponseWriter &ResponseWriter::text(const QString &name, const QString &value)
 
 ResponseWriter &ResponseWriter::escaped(const QString &name, const QString &value)
 {
+    static const QRegularExpression entityCharacters(QStringLiteral("[&<>\"']"));
     QString once = xmlSafe(value);
+    if (!once.contains(entityCharacters)) {
+        writer.writeAttribute(name, once);
+        return *this;
+    }
     once.replace(QLatin1Char('&'), QLatin1String("&amp;"))
         .replace(QLatin1Char('<'), QLatin1String("&lt;"))
         .replace(QLatin1Char('>'), QLatin1String("&gt;"))
@@ -107,6 +116,12 @@ void ResponseWriter::writeAuthenticationIfPending()
 
 QString xmlSafe(const QString &text)
 {
+    const bool clean = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0xD800) || u == 0x9 || u == 0xA || u == 0xD;
+    });
+    if (clean)
+        return text;
     QString safe;
     safe.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -119,9 +119,9 @@ SecureSession::SecureSession(Botan::RandomNumberGenerator &rng, QString publicKe
 
 bool SecureSession::takeAuthenticationPending()
 {
-    const bool pending = authenticationPending;
-    authenticationPending = false;
-    return pending;
+    const bool was = pending;
+    pending = false;
+    return was;
 }
 
 SecureSession::SealedValue SecureSession::encrypt(const QString &text)

@@ -55,6 +55,7 @@ public:
 
     // True once until the SessionAuthentication element has been written.
     bool takeAuthenticationPending();
+    bool authenticationPending() const { return pending; }
 
     SealedValue encrypt(const QString &text);
     // Empty when the value cannot be opened (not Base64, wrong nonce, bad tag).
@@ -65,7 +66,7 @@ private:
     QString publicKey;
     QString signature;
     Botan::secure_vector<uint8_t> key;
-    bool authenticationPending = true;
+    bool pending = true;
 };
 
 #endif
