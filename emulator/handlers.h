@@ -82,10 +82,8 @@ QByteArray load(const Request &, HandlerContext &);
 namespace settingsHandlers {
 // <Root><ItemName index name value/>…</Root>
 Handler choiceList(const QString &item, const QList<Choice> &choices);
-// Sets an index into a list of `count` entries.
-Handler setIndex(int EngineSettings::*field, int count);
-// Sets a value in [0, count).
-Handler setValue(int EngineSettings::*field, int count);
+// Sets a value in [0, count): an index into a list, or a numbered choice.
+Handler setInRange(int EngineSettings::*field, int count);
 // Sets a flag from "0" or "1".
 Handler setFlag(bool EngineSettings::*field);
 QByteArray getRates(const Request &, HandlerContext &);

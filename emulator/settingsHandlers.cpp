@@ -20,12 +20,7 @@ Handler choiceList(const QString &item, const QList<Choice> &choices)
     };
 }
 
-Handler setIndex(int EngineSettings::*field, int count)
-{
-    return setValue(field, count);
-}
-
-Handler setValue(int EngineSettings::*field, int count)
+Handler setInRange(int EngineSettings::*field, int count)
 {
     return [field, count](const Request &request, HandlerContext &context) {
         const std::optional<int> value = request.integer("value"_L1);

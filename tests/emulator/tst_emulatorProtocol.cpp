@@ -122,6 +122,7 @@ private slots:
     void oversizedRequestIsDropped();
     void multiLineUpload();
     void picturePayloadFraming();
+    void inlinePictures();
     void keygenWritesStandardKeys();
     void secureSession();
 
@@ -326,6 +327,32 @@ void tst_emulatorProtocol::picturePayloadFraming()
 
     peer.send(document(R"(<LibraryPicture path="Various Artists - Field Recordings"/>)"));
     QCOMPARE(attributesOf(peer.line(), "LibraryPicture").value("size"), QLatin1String("0"));
+}
+
+void tst_emulatorProtocol::inlinePictures()
+{
+    const QByteArray png = readFile(QStringLiteral(SAMPLES_DIR "/cover.png"));
+    const QByteArray jpeg = readFile(QStringLiteral(SAMPLES_DIR "/cover.jpg"));
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    peer.send(document(R"(<LibraryGet pictures="1"/>)"));
+    const QList<QXmlStreamAttributes> directories = allAttributesOf(peer.line(), "LibraryDirectory");
+    QCOMPARE(directories.size(), 3);
+    QCOMPARE(QByteArray::fromBase64(directories[0].value("picture").toLatin1()), png);
+    QCOMPARE(QByteArray::fromBase64(directories[1].value("picture").toLatin1()), jpeg);
+    QVERIFY(!directories[2].hasAttribute("picture"));
+    peer.send(document(R"(<LibraryGet pictures="0"/>)"));
+    for (const QXmlStreamAttributes &directory : allAttributesOf(peer.line(), "LibraryDirectory"))
+        QVERIFY(!directory.hasAttribute("picture"));
+
+    peer.send(document("<PlaylistClear/>"));
+    peer.line();
+    peer.send(document(R"(<PlaylistAdd uri="audio:Åsa Öberg - Sånger från kusten/01 Morgonljus.flac" queued="0" clear="0" start="0" freewheel="0"/>)"));
+    peer.line();
+    peer.send(document(R"(<PlaylistGet picture="1"/>)"));
+    const QXmlStreamAttributes item = attributesOf(peer.line(), "PlaylistItem");
+    QCOMPARE(item.value("cover"), QLatin1String("folder.jpg"));
+    QCOMPARE(QByteArray::fromBase64(item.value("picture").toLatin1()), jpeg);
 }
 
 void tst_emulatorProtocol::keygenWritesStandardKeys()
