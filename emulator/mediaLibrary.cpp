@@ -229,7 +229,6 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
         for (const QString &name : names) {
             Track track;
             track.name = name;
-            track.uri = QUrl::fromLocalFile(dir.filePath(name)).toString(QUrl::FullyDecoded);
             track.mime = mimeForName(name);
             track.artist = directory.artist;
             track.album = directory.album;
