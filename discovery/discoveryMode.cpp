@@ -1,7 +1,7 @@
 // The front end's discovery run: one query, one line per answering engine.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
-#include "../app/print.h"
+#include "print.h"
 
 #include <QCoreApplication>
 #include <QTimer>
