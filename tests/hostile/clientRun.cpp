@@ -26,8 +26,10 @@ constexpr long addressSpaceMb = underAddressSanitizer ? 0 : 1024;
 
 constexpr long baseKib = 64 * 1024;
 constexpr long copiesOfInput = 20;
-// The sanitizer's redzones and quarantine multiply every allocation.
+// The sanitizer's redzones multiply every allocation, and its quarantine keeps
+// up to 256 MiB of freed memory before reusing any.
 constexpr long sanitizerFactor = underAddressSanitizer ? 4 : 1;
+constexpr long quarantineKib = underAddressSanitizer ? 256 * 1024 : 0;
 
 } // namespace
 
@@ -71,5 +73,5 @@ ClientRun runClient(const QStringList &arguments, const QProcessEnvironment &env
 
 long memoryBoundKib(qsizetype receivedBytes)
 {
-    return sanitizerFactor * (baseKib + copiesOfInput * long(receivedBytes / 1024));
+    return sanitizerFactor * (baseKib + copiesOfInput * long(receivedBytes / 1024)) + quarantineKib;
 }
