@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QMessageLogger>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 #include <QXmlStreamWriter>
 
@@ -33,6 +34,10 @@ QString senderText(const QHostAddress &address)
 void clControlInterface::setupDiscoverySocket()
 {
     discoverySocket = new QUdpSocket(this);
+    // Multicast datagrams cannot travel through a proxy; without this the
+    // bind asks the system's proxy configuration first, which starts a worker
+    // thread and costs a short command about a tenth of its run.
+    discoverySocket->setProxy(QNetworkProxy::NoProxy);
     // Lets an engine on this very host hear the query.
     discoverySocket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     if (!discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint))

@@ -1,0 +1,31 @@
+// A proxy configured for the application must not capture the discovery
+// socket: multicast datagrams cannot go through one, and asking the system's
+// proxy configuration costs every short command a worker thread.
+#include "clControlInterface.h"
+#include "clControlInterfaceProbe.h"
+
+#include <QNetworkProxy>
+#include <QTest>
+#include <QUdpSocket>
+
+class tst_DiscoveryProxy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bindsWithoutTheProxy();
+};
+
+void tst_DiscoveryProxy::bindsWithoutTheProxy()
+{
+    // A SOCKS proxy where nothing listens: a socket that went through it could not bind.
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), 9));
+    clControlInterface client;
+    clControlInterfaceProbe probe(client);
+    QCOMPARE(probe.discoverySocket().state(), QAbstractSocket::BoundState);
+    QVERIFY(probe.discoverySocket().localPort() != 0);
+}
+
+QTEST_GUILESS_MAIN(tst_DiscoveryProxy)
+#include "tst_discoveryProxy.moc"
