@@ -13,72 +13,61 @@ constexpr quint16 controlPort = 4321;
 clControlApplication::clControlApplication(QObject *parent)
     : QObject(parent), interface(new clControlInterface(this))
 {
-    connect(interface, SIGNAL(hostDiscovered(QString, QString, QString)), this,
-            SLOT(onHostDiscovered(QString, QString, QString)));
+    // The signatures are in Qt's normalized form (no blanks), so that connect
+    // finds each at once; normalizing all of them cost a short command a tenth
+    // of its instructions. A blank added inside one brings that cost back.
+    connect(interface, SIGNAL(hostDiscovered(QString,QString,QString)), this,
+            SLOT(onHostDiscovered(QString,QString,QString)));
     connect(interface, SIGNAL(connected()), this, SLOT(onConnected()));
     connect(interface, SIGNAL(error(QString)), this, SLOT(onError(QString)));
-    connect(interface, SIGNAL(response(QString, QString)), this,
-            SLOT(onResponse(QString, QString)));
+    connect(interface, SIGNAL(response(QString,QString)), this,
+            SLOT(onResponse(QString,QString)));
     connect(interface, SIGNAL(endOfResponse()), this, SLOT(onEndOfResponse()));
-    connect(interface, SIGNAL(info(QString, QString, QString, QString)), this,
-            SLOT(onInfo(QString, QString, QString, QString)));
+    connect(interface, SIGNAL(info(QString,QString,QString,QString)), this,
+            SLOT(onInfo(QString,QString,QString,QString)));
     connect(interface,
-            SIGNAL(libraryDirectory(QString, QString, uint, uint, uint, uint, QString, QString,
-                                    QString, QString, QString, QString, QString)),
+            SIGNAL(libraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)),
             this,
-            SLOT(onLibraryDirectory(QString, QString, uint, uint, uint, uint, QString, QString,
-                                    QString, QString, QString, QString, QString)));
+            SLOT(onLibraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)));
     connect(interface,
-            SIGNAL(libraryFile(QString, QString, QString, QString, QString, QString, QString,
-                               QString, double, uint, QString)),
+            SIGNAL(libraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)),
             this,
-            SLOT(onLibraryFile(QString, QString, QString, QString, QString, QString, QString,
-                               QString, double, uint, QString)));
-    connect(interface, SIGNAL(libraryPicture(QString, QByteArray)), this,
-            SLOT(onLibraryPicture(QString, QByteArray)));
+            SLOT(onLibraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)));
+    connect(interface, SIGNAL(libraryPicture(QString,QByteArray)), this,
+            SLOT(onLibraryPicture(QString,QByteArray)));
     connect(interface,
-            SIGNAL(playlistItem(uint, uint, uint, uint, uint, QString, QString, QString, QString,
-                                QString, QString, QString, double, QString, QByteArray)),
+            SIGNAL(playlistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)),
             this,
-            SLOT(onPlaylistItem(uint, uint, uint, uint, uint, QString, QString, QString, QString,
-                                QString, QString, QString, double, QString, QByteArray)));
+            SLOT(onPlaylistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)));
     connect(interface, SIGNAL(playlistBegin(QString)), this, SLOT(onPlaylistBegin(QString)));
     connect(interface,
-            SIGNAL(playlistEntry(QString, QString, QString, QString, double, qulonglong, bool,
-                                 bool, uint, uint, uint, uint, double, double, QString, QString,
-                                 QString, QString, QString, QString, QString, QString)),
+            SIGNAL(playlistEntry(QString,QString,QString,QString,double,qulonglong,bool,bool,uint,uint,uint,uint,double,double,QString,QString,QString,QString,QString,QString,QString,QString)),
             this,
-            SLOT(onPlaylistEntry(QString, QString, QString, QString, double, qulonglong, bool,
-                                 bool, uint, uint, uint, uint, double, double, QString, QString,
-                                 QString, QString, QString, QString, QString, QString)));
+            SLOT(onPlaylistEntry(QString,QString,QString,QString,double,qulonglong,bool,bool,uint,uint,uint,uint,double,double,QString,QString,QString,QString,QString,QString,QString,QString)));
     connect(interface, SIGNAL(playlists(QStringList)), this, SLOT(onPlaylists(QStringList)));
     connect(interface, SIGNAL(matrixProfileItem(QString)), this,
             SLOT(onMatrixProfileItem(QString)));
     connect(interface, SIGNAL(matrixProfile(QString)), this, SLOT(onMatrixProfile(QString)));
-    connect(interface, SIGNAL(modesItem(uint, QString, int)), this,
-            SLOT(onModesItem(uint, QString, int)));
-    connect(interface, SIGNAL(filtersItem(uint, QString, int)), this,
-            SLOT(onFiltersItem(uint, QString, int)));
-    connect(interface, SIGNAL(shapersItem(uint, QString, int)), this,
-            SLOT(onShapersItem(uint, QString, int)));
-    connect(interface, SIGNAL(ratesItem(uint, uint)), this, SLOT(onRatesItem(uint, uint)));
-    connect(interface, SIGNAL(volumeRangeResponse(double, double, bool, bool)), this,
-            SLOT(onVolumeRangeResponse(double, double, bool, bool)));
+    connect(interface, SIGNAL(modesItem(uint,QString,int)), this,
+            SLOT(onModesItem(uint,QString,int)));
+    connect(interface, SIGNAL(filtersItem(uint,QString,int)), this,
+            SLOT(onFiltersItem(uint,QString,int)));
+    connect(interface, SIGNAL(shapersItem(uint,QString,int)), this,
+            SLOT(onShapersItem(uint,QString,int)));
+    connect(interface, SIGNAL(ratesItem(uint,uint)), this, SLOT(onRatesItem(uint,uint)));
+    connect(interface, SIGNAL(volumeRangeResponse(double,double,bool,bool)), this,
+            SLOT(onVolumeRangeResponse(double,double,bool,bool)));
     connect(interface, SIGNAL(displayResponse(int)), this, SLOT(onDisplayResponse(int)));
-    connect(interface, SIGNAL(transportResponse(int, QString)), this,
-            SLOT(onTransportResponse(int, QString)));
+    connect(interface, SIGNAL(transportResponse(int,QString)), this,
+            SLOT(onTransportResponse(int,QString)));
     connect(interface,
-            SIGNAL(stateResponse(int, int, int, int, int, double, uint, uint, bool, bool, int,
-                                 bool, bool)),
+            SIGNAL(stateResponse(int,int,int,int,int,double,uint,uint,bool,bool,int,bool,bool)),
             this,
-            SLOT(onStateResponse(int, int, int, int, int, double, uint, uint, bool, bool, int,
-                                 bool, bool)));
+            SLOT(onStateResponse(int,int,int,int,int,double,uint,uint,bool,bool,int,bool,bool)));
     connect(interface,
-            SIGNAL(statusResponse(int, uint, QString, int, int, double, uint, uint, uint, bool,
-                                  double, double, int, int, int, int, int, int, long, uint)),
+            SIGNAL(statusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)),
             this,
-            SLOT(onStatusResponse(int, uint, QString, int, int, double, uint, uint, uint, bool,
-                                  double, double, int, int, int, int, int, int, long, uint)));
+            SLOT(onStatusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)));
     connect(interface, SIGNAL(inputsItem(QString)), this, SLOT(onInputsItem(QString)));
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
     statusSubscribed = false;
