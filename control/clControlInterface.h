@@ -255,6 +255,10 @@ private:
     std::unique_ptr<QXmlStreamReader> xmlReader;
     std::unique_ptr<QXmlStreamWriter> xmlWriter;
     QByteArray receiveBuffer;
+    // Bytes at the front of receiveBuffer already searched for a line feed in
+    // vain; a line that arrives in many reads is then searched once, not once
+    // per read.
+    qsizetype receiveSearched = 0;
     bool isAuthenticated = false;
     QStringList elementStack;
     QString lastResult;

@@ -73,14 +73,18 @@ void clControlInterface::onReadyRead()
     // Lines are consumed by offset and the buffer compacted once, so a read
     // that brings many lines costs time linear in its size.
     qsizetype consumed = 0;
+    bool incompleteLine = false;
     while (pictureBytesPending == 0 && xmlReader) {
-        const qsizetype lineEnd = receiveBuffer.indexOf('\n', consumed);
-        if (lineEnd < 0)
+        const qsizetype lineEnd = receiveBuffer.indexOf('\n', std::max(consumed, receiveSearched));
+        if (lineEnd < 0) {
+            incompleteLine = true;
             break;
+        }
         decodeLine(QByteArrayView(receiveBuffer).sliced(consumed, lineEnd + 1 - consumed));
         consumed = lineEnd + 1;
     }
     receiveBuffer.remove(0, consumed);
+    receiveSearched = incompleteLine ? receiveBuffer.size() : 0;
 
     // Picture bytes that came with the announcing line are already here;
     // nothing may follow them on the wire, so take them now.
@@ -95,6 +99,7 @@ void clControlInterface::takePayload()
     const qsizetype taken = std::min<qsizetype>(pictureBytesPending, receiveBuffer.size());
     pictureData.append(receiveBuffer.constData(), taken);
     receiveBuffer.remove(0, taken);
+    receiveSearched = 0;
     pictureBytesPending -= int(taken);
     if (pictureBytesPending > 0)
         return;
