@@ -92,8 +92,10 @@ void tst_HostilePeers::initTestCase()
     // Other programs on this machine may use the control port too; a network
     // of our own avoids them. Without root the resource lock has to do.
     const QString why = enterPrivateNetwork();
-    if (!why.isEmpty())
+    if (why.startsWith(QLatin1String("unshare")))
         qInfo("sharing the machine's loopback: %s", qUtf8Printable(why));
+    else
+        QVERIFY2(why.isEmpty(), qPrintable(why)); // in a network without loopback
     QVERIFY(noKeys.isValid());
     QVERIFY(withKeys.isValid());
     QVERIFY(provisionKeys(withKeys.path()));
