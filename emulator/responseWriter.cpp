@@ -76,6 +76,10 @@ void ResponseWriter::startElement(const QString &name)
 {
     if (depth == 1)
         writeAuthenticationIfPending();
+    // Every child starts a line: a client decodes line by line, so a long
+    // listing then never has to be held whole.
+    if (depth >= 1)
+        writer.writeCharacters(QStringLiteral("\n"));
     writer.writeStartElement(name);
     ++depth;
 }

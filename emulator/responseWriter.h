@@ -7,9 +7,9 @@
 
 class SecureSession;
 
-// Writes one response document on one line: the declaration, a root element
-// named after the request, attributes and children, and a line feed (the
-// client frames responses by line). With a secure session whose
+// Writes one response document: the declaration, a root element named after
+// the request with its attributes, each child on a line of its own, and a
+// line feed (the client frames responses by line). With a secure session whose
 // authentication is still pending, the SessionAuthentication element becomes
 // the root's first child.
 class ResponseWriter

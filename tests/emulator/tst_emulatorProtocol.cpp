@@ -55,6 +55,20 @@ public:
             socket.waitForReadyRead(int(deadline.remainingTime()));
         return socket.canReadLine() ? socket.readLine() : QByteArray();
     }
+    // One answer document: list entries come on lines of their own.
+    QByteArray answer()
+    {
+        QByteArray text;
+        for (QByteArray next = line(); !next.isEmpty(); next = line()) {
+            text += next;
+            QXmlStreamReader reader(text);
+            while (!reader.atEnd())
+                reader.readNext();
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+        }
+        return text;
+    }
     QByteArray bytes(qint64 count)
     {
         const QDeadlineTimer deadline(answerTimeoutMs);
@@ -143,7 +157,7 @@ void tst_emulatorProtocol::answersOneLinePerDocument()
     Peer peer;
     QVERIFY(peer.open(emulator.port()));
     peer.send(document("<GetInfo/>"));
-    const QByteArray line = peer.line();
+    const QByteArray line = peer.answer();
     QVERIFY(line.endsWith('\n'));
     QCOMPARE(line.count('\n'), 1);
     QVERIFY(line.startsWith(declaration + "<GetInfo "));
@@ -158,16 +172,16 @@ void tst_emulatorProtocol::documentsBackToBackAndByteByByte()
     QVERIFY(peer.open(emulator.port()));
     peer.send(document("<PlaylistClear/>") + document(R"(<Volume value="-12.5"/>)")
               + document("<State/>"));
-    QCOMPARE(peer.line(), document(R"(<PlaylistClear result="OK"/>)"));
-    QCOMPARE(peer.line(), document(R"(<Volume result="OK"/>)"));
-    QCOMPARE(attributesOf(peer.line(), "State").value("volume"), QLatin1String("-12.5"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistClear result="OK"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<Volume result="OK"/>)"));
+    QCOMPARE(attributesOf(peer.answer(), "State").value("volume"), QLatin1String("-12.5"));
 
     const QByteArray slow = document(R"(<Volume value="-20"/>)");
     for (char byte : slow) {
         peer.send(QByteArray(1, byte));
         QTest::qWait(1);
     }
-    QCOMPARE(peer.line(), document(R"(<Volume result="OK"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<Volume result="OK"/>)"));
 }
 
 void tst_emulatorProtocol::malformedRequestGetsError()
@@ -175,14 +189,14 @@ void tst_emulatorProtocol::malformedRequestGetsError()
     Peer peer;
     QVERIFY(peer.open(emulator.port()));
     peer.send(document(R"(<Play last="0"><Oops></Play>)"));
-    QCOMPARE(peer.line(), document(R"(<Play result="Error"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<Play result="Error"/>)"));
     peer.send("this is not XML\n");
-    QCOMPARE(peer.line(), document(R"(<Error result="Error"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<Error result="Error"/>)"));
     peer.send(declaration + "<!DOCTYPE x [<!ENTITY a \"b\">]><GetInfo/>\n");
-    QVERIFY(peer.line().contains(R"(result="Error")"));
+    QVERIFY(peer.answer().contains(R"(result="Error")"));
     // The connection still works after each of them.
     peer.send(document("<GetInfo/>"));
-    QVERIFY(peer.line().contains("<GetInfo "));
+    QVERIFY(peer.answer().contains("<GetInfo "));
 }
 
 void tst_emulatorProtocol::unknownAndOutOfRangeGetError()
@@ -208,7 +222,7 @@ void tst_emulatorProtocol::unknownAndOutOfRangeGetError()
     };
     for (const QByteArray &request : rejected) {
         peer.send(document(request));
-        const QByteArray line = peer.line();
+        const QByteArray line = peer.answer();
         QVERIFY2(line.contains(R"(result="Error")"), request.constData());
     }
 }
@@ -233,7 +247,7 @@ void tst_emulatorProtocol::disconnectMidRequest()
     Peer next;
     QVERIFY(next.open(emulator.port()));
     next.send(document("<GetInfo/>"));
-    QVERIFY(next.line().contains("<GetInfo "));
+    QVERIFY(next.answer().contains("<GetInfo "));
 }
 
 void tst_emulatorProtocol::twoClientsAtOnce()
@@ -243,25 +257,25 @@ void tst_emulatorProtocol::twoClientsAtOnce()
     QVERIFY(commander.open(emulator.port()));
 
     commander.send(document("<PlaylistClear/>"));
-    QVERIFY(commander.line().contains(R"(result="OK")"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
     commander.send(document(R"(<PlaylistAdd uri="audio:Aurora Quartet - Night Shift/01 Blue Hour.flac" queued="0" clear="0" start="1" freewheel="0"/>)"));
-    QVERIFY(commander.line().contains(R"(result="OK")"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
 
     listener.send(document(R"(<Status subscribe="1"/>)"));
-    QCOMPARE(attributesOf(listener.line(), "Status").value("state"), QLatin1String("2"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("2"));
     // Reports keep coming while the other client is served.
     for (int i = 0; i < 3; ++i) {
         commander.send(document("<GetInfo/>"));
-        QVERIFY(commander.line().contains("<GetInfo "));
-        const QByteArray report = listener.line();
+        QVERIFY(commander.answer().contains("<GetInfo "));
+        const QByteArray report = listener.answer();
         QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("2"));
         QCOMPARE(attributesOf(report, "metadata").value("song"), QLatin1String("Blue Hour"));
     }
     commander.send(document("<Stop/>"));
-    QCOMPARE(commander.line(), document(R"(<Stop result="OK"/>)"));
+    QCOMPARE(commander.answer(), document(R"(<Stop result="OK"/>)"));
     QByteArray report;
     for (int i = 0; i < 10; ++i) {
-        report = listener.line();
+        report = listener.answer();
         if (attributesOf(report, "Status").value("state") == QLatin1String("0"))
             break;
     }
@@ -277,13 +291,13 @@ void tst_emulatorProtocol::oversizedRequestIsDropped()
     QVERIFY(greedy.open(emulator.port()));
     greedy.send(declaration + "<PlaylistUpload filename=\"big.m3u\">"
                 + QByteArray(2 * 1024 * 1024, 'x'));
-    QVERIFY(greedy.line().contains(R"(result="Error")"));
+    QVERIFY(greedy.answer().contains(R"(result="Error")"));
     QVERIFY(greedy.closedByServer());
 
     Peer next;
     QVERIFY(next.open(emulator.port()));
     next.send(document("<GetInfo/>"));
-    QVERIFY(next.line().contains("<GetInfo "));
+    QVERIFY(next.answer().contains("<GetInfo "));
 }
 
 void tst_emulatorProtocol::multiLineUpload()
@@ -295,9 +309,9 @@ void tst_emulatorProtocol::multiLineUpload()
                        "http://radio.example/open-road.mp3\n"
                        "file:///music/Aurora Quartet - Night Shift/04 Last Tram Home.flac\n"
                        "</PlaylistUpload>"));
-    QCOMPARE(peer.line(), document(R"(<PlaylistUpload result="OK"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistUpload result="OK"/>)"));
     peer.send(document(R"(<PlaylistGetSingle name="Road Trip"/>)"));
-    const QByteArray line = peer.line();
+    const QByteArray line = peer.answer();
     const QList<QXmlStreamAttributes> tracks = allAttributesOf(line, "track");
     QCOMPARE(tracks.size(), 2);
     QCOMPARE(tracks[0].value("artist"), QLatin1String("Tom &amp; Jerry")); // escaped twice on the wire
@@ -313,20 +327,20 @@ void tst_emulatorProtocol::picturePayloadFraming()
     QVERIFY(peer.open(emulator.port()));
     peer.send(document(R"(<LibraryPicture path="Aurora Quartet - Night Shift/cover.png"/>)")
               + document("<GetInfo/>"));
-    const QXmlStreamAttributes announced = attributesOf(peer.line(), "LibraryPicture");
+    const QXmlStreamAttributes announced = attributesOf(peer.answer(), "LibraryPicture");
     QCOMPARE(announced.value("type"), QLatin1String("image/png"));
     const QByteArray expected = readFile(QStringLiteral(SAMPLES_DIR "/cover.png"));
     QCOMPARE(announced.value("size").toInt(), expected.size());
     QCOMPARE(peer.bytes(expected.size()), expected);
-    QVERIFY(peer.line().contains("<GetInfo ")); // the next answer starts right after the bytes
+    QVERIFY(peer.answer().contains("<GetInfo ")); // the next answer starts right after the bytes
 
     peer.send(document(R"(<LibraryPicture path="Åsa Öberg - Sånger från kusten/02 Älven.flac"/>)"));
-    const QXmlStreamAttributes jpeg = attributesOf(peer.line(), "LibraryPicture");
+    const QXmlStreamAttributes jpeg = attributesOf(peer.answer(), "LibraryPicture");
     QCOMPARE(jpeg.value("type"), QLatin1String("image/jpeg"));
     QCOMPARE(peer.bytes(jpeg.value("size").toInt()), readFile(QStringLiteral(SAMPLES_DIR "/cover.jpg")));
 
     peer.send(document(R"(<LibraryPicture path="Various Artists - Field Recordings"/>)"));
-    QCOMPARE(attributesOf(peer.line(), "LibraryPicture").value("size"), QLatin1String("0"));
+    QCOMPARE(attributesOf(peer.answer(), "LibraryPicture").value("size"), QLatin1String("0"));
 }
 
 void tst_emulatorProtocol::inlinePictures()
@@ -336,21 +350,21 @@ void tst_emulatorProtocol::inlinePictures()
     Peer peer;
     QVERIFY(peer.open(emulator.port()));
     peer.send(document(R"(<LibraryGet pictures="1"/>)"));
-    const QList<QXmlStreamAttributes> directories = allAttributesOf(peer.line(), "LibraryDirectory");
+    const QList<QXmlStreamAttributes> directories = allAttributesOf(peer.answer(), "LibraryDirectory");
     QCOMPARE(directories.size(), 3);
     QCOMPARE(QByteArray::fromBase64(directories[0].value("picture").toLatin1()), png);
     QCOMPARE(QByteArray::fromBase64(directories[1].value("picture").toLatin1()), jpeg);
     QVERIFY(!directories[2].hasAttribute("picture"));
     peer.send(document(R"(<LibraryGet pictures="0"/>)"));
-    for (const QXmlStreamAttributes &directory : allAttributesOf(peer.line(), "LibraryDirectory"))
+    for (const QXmlStreamAttributes &directory : allAttributesOf(peer.answer(), "LibraryDirectory"))
         QVERIFY(!directory.hasAttribute("picture"));
 
     peer.send(document("<PlaylistClear/>"));
-    peer.line();
+    peer.answer();
     peer.send(document(R"(<PlaylistAdd uri="audio:Åsa Öberg - Sånger från kusten/01 Morgonljus.flac" queued="0" clear="0" start="0" freewheel="0"/>)"));
-    peer.line();
+    peer.answer();
     peer.send(document(R"(<PlaylistGet picture="1"/>)"));
-    const QXmlStreamAttributes item = attributesOf(peer.line(), "PlaylistItem");
+    const QXmlStreamAttributes item = attributesOf(peer.answer(), "PlaylistItem");
     QCOMPARE(item.value("cover"), QLatin1String("folder.jpg"));
     QCOMPARE(QByteArray::fromBase64(item.value("picture").toLatin1()), jpeg);
 }
@@ -395,7 +409,7 @@ void tst_emulatorProtocol::secureSession()
     Peer peer;
     QVERIFY(peer.open(secure.port()));
     peer.send(document("<PlaylistClear/>"));
-    const QByteArray first = peer.line();
+    const QByteArray first = peer.answer();
     // The authentication is the first child of the first response.
     QVERIFY(first.contains(R"(<PlaylistClear result="OK"><SessionAuthentication )"));
     const QXmlStreamAttributes auth = attributesOf(first, "SessionAuthentication");
@@ -444,18 +458,18 @@ void tst_emulatorProtocol::secureSession()
     const auto sealedAdd = seal(secretUri);
     peer.send(document("<PlaylistAdd secure_uri=\"" + sealedAdd.first + "\" nonce=\""
                        + sealedAdd.second + R"(" queued="0" clear="0" start="0" freewheel="0"/>)"));
-    QCOMPARE(peer.line(), document(R"(<PlaylistAdd result="OK"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
     const auto sealedNext = seal(QStringLiteral("audio:Aurora Quartet - Night Shift/01 Blue Hour.flac"));
     peer.send(document("<PlayNextURI secure_value=\"" + sealedNext.first + "\" nonce=\""
                        + sealedNext.second + R"(" freewheel="0"/>)"));
-    QCOMPARE(peer.line(), document(R"(<PlayNextURI result="OK"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlayNextURI result="OK"/>)"));
     // Sealed with another nonce, the value does not open.
     peer.send(document("<PlayNextURI secure_value=\"" + sealedNext.first + "\" nonce=\""
                        + sealedAdd.second + R"(" freewheel="0"/>)"));
-    QCOMPARE(peer.line(), document(R"(<PlayNextURI result="Error"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlayNextURI result="Error"/>)"));
 
     peer.send(document(R"(<PlaylistGet picture="0"/>)"));
-    const QByteArray listing = peer.line();
+    const QByteArray listing = peer.answer();
     QVERIFY(!listing.contains("SessionAuthentication")); // only in the first response
     const QList<QXmlStreamAttributes> items = allAttributesOf(listing, "PlaylistItem");
     QCOMPARE(items.size(), 2);
@@ -468,7 +482,7 @@ void tst_emulatorProtocol::secureSession()
     QVERIFY(!listing.contains("radio.example"));
 
     peer.send(document(R"(<Status subscribe="0"/>)"));
-    const QXmlStreamAttributes metadata = attributesOf(peer.line(), "metadata");
+    const QXmlStreamAttributes metadata = attributesOf(peer.answer(), "metadata");
     QVERIFY(!metadata.hasAttribute("uri"));
     QCOMPARE(open(metadata), secretUri);
 
@@ -476,7 +490,7 @@ void tst_emulatorProtocol::secureSession()
     Peer second;
     QVERIFY(second.open(secure.port()));
     second.send(document("<GetInfo/>"));
-    const QXmlStreamAttributes again = attributesOf(second.line(), "SessionAuthentication");
+    const QXmlStreamAttributes again = attributesOf(second.answer(), "SessionAuthentication");
     QVERIFY(!again.value("public_key").isEmpty());
     QVERIFY(again.value("public_key") != auth.value("public_key"));
 }
