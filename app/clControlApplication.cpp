@@ -1,17 +1,16 @@
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "print.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
-namespace {
-
-// The engine listens for control connections on this port only.
-constexpr quint16 controlPort = 4321;
-
-} // namespace
-
-clControlApplication::clControlApplication(QObject *parent)
-    : QObject(parent), interface(new clControlInterface(this))
+clControlApplication::clControlApplication(const GlobalOptions &options, QObject *parent)
+    : QObject(parent),
+      interface(new clControlInterface(this)),
+      options(options),
+      watchdog(new QTimer(this)),
+      discoveryWindow(new QTimer(this))
 {
     // The signatures are in Qt's normalized form (no blanks), so that connect
     // finds each at once; normalizing all of them cost a short command a tenth
@@ -70,24 +69,73 @@ clControlApplication::clControlApplication(QObject *parent)
             SLOT(onStatusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)));
     connect(interface, SIGNAL(inputsItem(QString)), this, SLOT(onInputsItem(QString)));
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
+    connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     statusSubscribed = false;
+    watchdog->setSingleShot(true);
+    connect(watchdog, SIGNAL(timeout()), this, SLOT(onWatchdog()));
+    discoveryWindow->setSingleShot(true);
+    connect(discoveryWindow, SIGNAL(timeout()), this, SLOT(onDiscoveryWindowEnd()));
 }
 
 clControlApplication::~clControlApplication() = default;
 
-void clControlApplication::start(const QString &host, const QStringList &arguments)
+void clControlApplication::start(const Invocation &invocation)
 {
-    if (host == QLatin1String("--discover")) {
+    this->invocation = invocation;
+    // A path that names no file is skipped; the others are still queued.
+    for (const QString &path : invocation.missingPaths) {
+        print("error: %s: no such file or directory", printable(path).constData());
+        status = ExitFailure;
+    }
+    if (!invocation.discover && !invocation.command && invocation.queue.isEmpty()) {
+        finish(status);
+        return;
+    }
+    if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
     }
-    this->arguments = arguments;
-    interface->connectHost(host, controlPort);
+    connectToEngine(invocation.host.host, invocation.host.port);
+}
+
+void clControlApplication::connectToEngine(const QString &host, quint16 port)
+{
+    phase = Phase::Connecting;
+    // The limit covers the name lookup too, which runs inside connectHost.
+    if (options.timeoutMs > 0)
+        watchdog->start(options.timeoutMs);
+    interface->connectHost(host, port);
+}
+
+void clControlApplication::onReceived()
+{
+    // Silence is measured from the last byte, so a long answer that keeps
+    // arriving is never cut.
+    if (phase == Phase::Answering && options.timeoutMs > 0)
+        watchdog->start(options.timeoutMs);
+}
+
+void clControlApplication::onWatchdog()
+{
+    const QString what = phase == Phase::Connecting ? QStringLiteral("no connection")
+                                                    : QStringLiteral("no answer");
+    fail(QStringLiteral("%1: %2 within %3 s")
+             .arg(invocation.host.typed, what, options.timeoutText));
+}
+
+void clControlApplication::fail(const QString &message, int status)
+{
+    print("error: %s", printable(message).constData());
+    finish(status);
 }
 
 void clControlApplication::finish(int status)
 {
-    if (exitStatus == ExitSuccess)
-        exitStatus = status;
-    QCoreApplication::exit(exitStatus);
+    if (this->status == ExitSuccess)
+        this->status = status;
+    finished = true;
+    watchdog->stop();
+    // Before the event loop runs, exit() would be lost; main looks at
+    // isFinished() instead of starting the loop.
+    QCoreApplication::exit(this->status);
 }

@@ -1,11 +1,15 @@
 #ifndef CLCONTROLAPPLICATION_H
 #define CLCONTROLAPPLICATION_H
 
+#include "commandLine.h"
+#include "globalOptions.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QTimer;
 class clControlInterface;
 
 // The front end: turns the command line into requests and prints every
@@ -15,10 +19,14 @@ class clControlApplication : public QObject
     Q_OBJECT
 
 public:
-    explicit clControlApplication(QObject *parent = nullptr);
+    explicit clControlApplication(const GlobalOptions &options = GlobalOptions(),
+                                  QObject *parent = nullptr);
     ~clControlApplication() override;
 
-    void start(const QString &host, const QStringList &arguments);
+    void start(const Invocation &invocation);
+    // True once the run has ended, possibly before the event loop started.
+    bool isFinished() const { return finished; }
+    int exitStatus() const { return status; }
 
     // Exit statuses of a run.
     enum ExitStatus {
@@ -75,26 +83,32 @@ protected slots:
     // The raw picture of a picture request is the whole answer.
     void onEndOfData();
 
-private:
-    struct Command;
-    struct Option
-    {
-        const char *name;
-        void (*run)(Command &command);
-    };
-    static const Option options[];
+private slots:
+    void onReceived();
+    void onWatchdog();
+    void onDiscoveryWindowEnd();
 
-    void runOption();
-    void runQueue();
+private:
+    enum class Phase { Idle, Discovering, Connecting, Answering, Following };
+
+    void connectToEngine(const QString &host, quint16 port);
+    void sendRequests();
     void startDiscovery();
     void printItem(uint index, const QString &name, int value);
+    // Prints "error: MESSAGE" and ends the run with this status.
+    void fail(const QString &message, int status = ExitFailure);
     // Ends the run; the first failure decides the exit status.
     void finish(int status);
 
     clControlInterface *interface;
-    QStringList arguments;
+    GlobalOptions options;
+    Invocation invocation;
     bool statusSubscribed;
-    int exitStatus = ExitSuccess;
+    Phase phase = Phase::Idle;
+    QTimer *watchdog;
+    QTimer *discoveryWindow;
+    bool finished = false;
+    int status = ExitSuccess;
 };
 
 #endif

@@ -9,11 +9,6 @@ namespace {
 
 const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
 } // namespace
 
 void clControlApplication::onLibraryDirectory(QString path, QString hash, uint rate, uint bits,
@@ -23,10 +18,10 @@ void clControlApplication::onLibraryDirectory(QString path, QString hash, uint r
                                               QString cover)
 {
     print("directory %s [%s]:\n\t%s/%s/%s/%s/%s/%s (%u/%u/%u/%u) \"%s\"",
-          utf8(path).constData(), utf8(hash).constData(), utf8(artist).constData(),
-          utf8(composer).constData(), utf8(performer).constData(), utf8(album).constData(),
-          utf8(genre).constData(), utf8(date).constData(), rate, bits, channels, bitrate,
-          utf8(cover).constData());
+          printable(path).constData(), printable(hash).constData(), printable(artist).constData(),
+          printable(composer).constData(), printable(performer).constData(), printable(album).constData(),
+          printable(genre).constData(), printable(date).constData(), rate, bits, channels, bitrate,
+          printable(cover).constData());
 }
 
 void clControlApplication::onLibraryFile(QString name, QString hash, QString song,
@@ -34,10 +29,10 @@ void clControlApplication::onLibraryFile(QString name, QString hash, QString son
                                          QString genre, QString date, double length,
                                          uint number, QString cover)
 {
-    print("\tfile \"%s\" [%s] (%u):\n\t\t%s/%s/%s/%s/%s/%s (%f) \"%s\"", utf8(name).constData(),
-          utf8(hash).constData(), number, utf8(song).constData(), utf8(artist).constData(),
-          utf8(composer).constData(), utf8(performer).constData(), utf8(genre).constData(),
-          utf8(date).constData(), length, utf8(cover).constData());
+    print("\tfile \"%s\" [%s] (%u):\n\t\t%s/%s/%s/%s/%s/%s (%f) \"%s\"", printable(name).constData(),
+          printable(hash).constData(), number, printable(song).constData(), printable(artist).constData(),
+          printable(composer).constData(), printable(performer).constData(), printable(genre).constData(),
+          printable(date).constData(), length, printable(cover).constData());
 }
 
 void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
@@ -47,7 +42,7 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
         return;
     }
     const QByteArray digest = QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex();
-    print("picture: %s [%s]", utf8(type).constData(), digest.constData());
+    print("picture: %s [%s]", printable(type).constData(), digest.constData());
 
     const QString fileName = picture.startsWith(pngSignature) ? QStringLiteral("library.png")
                                                               : QStringLiteral("library.jpg");
@@ -55,7 +50,7 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
     // A picture that was announced as saved but is not there is a failure.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(picture) != picture.size()
         || !file.flush()) {
-        print("error: %s", utf8(QStringLiteral("%1: %2").arg(fileName, file.errorString())).constData());
+        print("error: %s", printable(QStringLiteral("%1: %2").arg(fileName, file.errorString())).constData());
         finish(ExitFailure);
     }
 }
@@ -67,15 +62,15 @@ void clControlApplication::onPlaylistItem(uint index, uint rate, uint bits, uint
                                           QString cover, QByteArray picture)
 {
     print("[%u] (%u/%u/%u/%u) %s {%s}\n\t%s/%s/%s/%s/%s %.3f (%d) \"%s\"", index, rate, bits,
-          channels, bitrate, utf8(uri).constData(), utf8(mime).constData(),
-          utf8(artist).constData(), utf8(composer).constData(), utf8(performer).constData(),
-          utf8(album).constData(), utf8(song).constData(), length, int(picture.size()),
-          utf8(cover).constData());
+          channels, bitrate, printable(uri).constData(), printable(mime).constData(),
+          printable(artist).constData(), printable(composer).constData(), printable(performer).constData(),
+          printable(album).constData(), printable(song).constData(), length, int(picture.size()),
+          printable(cover).constData());
 }
 
 void clControlApplication::onPlaylistBegin(QString name)
 {
-    print("%s:", utf8(name).constData());
+    print("%s:", printable(name).constData());
 }
 
 void clControlApplication::onPlaylistEntry(QString type, QString uri, QString mimeType,
@@ -87,15 +82,15 @@ void clControlApplication::onPlaylistEntry(QString type, QString uri, QString mi
                                            QString song, QString genre, QString date)
 {
     print("\t[%s] \"%s\" %s %s %f %llu %d %d %u/%u/%u/%u %f/%f %s/%s/%s/%s %s/%s %s %s",
-          utf8(type).constData(), utf8(uri).constData(), utf8(mimeType).constData(),
-          utf8(cover).constData(), length, frames, int(isFloat), int(sdm), rate, bits, channels,
-          bitrate, trackGain, albumGain, utf8(artist).constData(), utf8(composer).constData(),
-          utf8(performer).constData(), utf8(albumArtist).constData(), utf8(album).constData(),
-          utf8(song).constData(), utf8(genre).constData(), utf8(date).constData());
+          printable(type).constData(), printable(uri).constData(), printable(mimeType).constData(),
+          printable(cover).constData(), length, frames, int(isFloat), int(sdm), rate, bits, channels,
+          bitrate, trackGain, albumGain, printable(artist).constData(), printable(composer).constData(),
+          printable(performer).constData(), printable(albumArtist).constData(), printable(album).constData(),
+          printable(song).constData(), printable(genre).constData(), printable(date).constData());
 }
 
 void clControlApplication::onPlaylists(QStringList names)
 {
     for (const QString &name : names)
-        print("%s", utf8(name).constData());
+        print("%s", printable(name).constData());
 }

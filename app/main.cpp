@@ -1,36 +1,24 @@
 #include "clControlApplication.h"
+#include "commandLine.h"
+#include "commandTable.h"
+#include "globalOptions.h"
+#include "print.h"
 
 #include <QCoreApplication>
 
+#include <clocale>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-void printUsage(const char *program)
+void writeOut(const QByteArray &text)
 {
-    std::printf("%s <--discover>\n", program);
-    std::printf("%s <host> <--get-info|--reset|--configuration-load <file>|--library-load <file>|"
-                "--library-get|--library-picture <path>|--playlist-remove <index>|"
-                "--playlist-move-up <index>|--playlist-move-down <index>|--playlist-get|"
-                "--playlist-get-single <name>|--playlist-get-all|--playlist-list|"
-                "--playlist-load <name>|--playlist-save <name>|--playlist-delete <name>|"
-                "--playlist-upload <filename>|--playlist-clear|--matrix-list|--get-matrix|"
-                "--set-matrix <name>|--select-track <index>|--load-removable|--play|"
-                "--play-next-uri <uri>|--pause|--stop|--previous|--next|--backward|--forward|"
-                "--seek <position>|--volume-down|--volume-up|--mute|--volume <value>|--state|"
-                "--status|--get-status|--set-mode <index>|--get-modes|--set-filter <index>|"
-                "--get-filters|--set-shaping <index>|--get-shapers|--set-rate <index>|"
-                "--get-rates|--volume-range|--set-invert <value>|--set-adaptive <value>|"
-                "--set-repeat <value>|--set-random <value>|--get-display|--set-display <value>|"
-                "--get-transport|--set-transport <value>|--get-inputs [arg]|-q|uri>\n",
-                program);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
-// No host name begins with "-", so these first arguments cannot shadow a host.
-bool isHelp(const char *argument)
+bool isHelp(const QString &argument)
 {
-    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
 } // namespace
@@ -38,27 +26,47 @@ bool isHelp(const char *argument)
 int main(int argc, char *argv[])
 {
     if (argc <= 1) {
-        printUsage(argv[0]);
+        writeOut(usageText(argv[0]));
         return clControlApplication::ExitUsage;
     }
-    if (isHelp(argv[1])) {
-        printUsage(argv[0]);
+
+    // Everything is read and checked before the network is touched.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    GlobalOptions options;
+    const QString optionError = options.take(arguments);
+    if (!optionError.isEmpty()) {
+        print("error: %s", printable(optionError).constData());
+        return clControlApplication::ExitUsage;
+    }
+    if (arguments.isEmpty()) {
+        writeOut(usageText(argv[0]));
+        return clControlApplication::ExitUsage;
+    }
+    if (isHelp(arguments.first())) {
+        writeOut(helpText(argv[0]));
         return clControlApplication::ExitSuccess;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    if (arguments.first() == QLatin1String("--version")) {
         std::printf("enginectl %s\n", ENGINECTL_VERSION);
         return clControlApplication::ExitSuccess;
     }
+    Invocation invocation;
+    const CommandLineError error = readCommandLine(arguments, &invocation);
+    if (error.status != 0) {
+        if (error.usage)
+            print("%s", printable(error.message).constData());
+        else
+            print("error: %s", printable(error.message).constData());
+        return error.status;
+    }
 
     QCoreApplication core(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    int status;
-    {
-        clControlApplication application;
-        arguments.removeFirst();
-        arguments.removeFirst();
-        application.start(QString::fromLatin1(argv[1]), arguments);
-        status = QCoreApplication::exec();
-    }
-    return status;
+    // The core application adopts the user's locale; printed numbers keep
+    // their point whatever it is.
+    std::setlocale(LC_NUMERIC, "C");
+    clControlApplication application(options);
+    application.start(invocation);
+    return application.isFinished() ? application.exitStatus() : core.exec();
 }

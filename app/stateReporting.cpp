@@ -5,8 +5,8 @@
 void clControlApplication::onInfo(QString product, QString version, QString platform,
                                   QString engine)
 {
-    print("%s/%s/%s/%s", product.toUtf8().constData(), version.toUtf8().constData(),
-          platform.toUtf8().constData(), engine.toUtf8().constData());
+    print("%s/%s/%s/%s", printable(product).constData(), printable(version).constData(),
+          printable(platform).constData(), printable(engine).constData());
 }
 
 void clControlApplication::onStateResponse(int state, int mode, int filter, int shaper, int rate,
@@ -36,7 +36,7 @@ void clControlApplication::onStatusResponse(int state, uint track, QString, int 
 
 void clControlApplication::printItem(uint index, const QString &name, int value)
 {
-    print("[%u] \"%s\" %d", index, name.toUtf8().constData(), value);
+    print("[%u] \"%s\" %d", index, printable(name).constData(), value);
 }
 
 void clControlApplication::onModesItem(uint index, QString name, int value)
@@ -72,17 +72,17 @@ void clControlApplication::onDisplayResponse(int value)
 
 void clControlApplication::onTransportResponse(int value, QString arg)
 {
-    print("transport: %d \"%s\"", value, arg.toUtf8().constData());
+    print("transport: %d \"%s\"", value, printable(arg).constData());
 }
 
 void clControlApplication::onInputsItem(QString name)
 {
-    print("input: %s", name.toUtf8().constData());
+    print("input: %s", printable(name).constData());
 }
 
 void clControlApplication::onMatrixProfileItem(QString name)
 {
-    print("%s", name.toUtf8().constData());
+    print("%s", printable(name).constData());
 }
 
 void clControlApplication::onMatrixProfile(QString value)

@@ -7,6 +7,21 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// Keep-alive probes after this much silence, then at this interval, and the
+// connection fails after this many unanswered ones: a vanished engine is
+// noticed within about a minute.
+constexpr int keepAliveIdleSeconds = 20;
+constexpr int keepAliveIntervalSeconds = 5;
+constexpr int keepAliveProbes = 6;
+
+} // namespace
+
 clControlInterface::clControlInterface(QObject *parent)
     : QObject(parent), security(std::make_unique<clSessionSecurity>())
 {
@@ -21,6 +36,7 @@ clControlInterface::clControlInterface(QObject *parent)
     connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
             SLOT(onError(QAbstractSocket::SocketError)));
     connect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+    connect(controlSocket, SIGNAL(readyRead()), this, SIGNAL(received()));
 }
 
 clControlInterface::~clControlInterface()
@@ -72,4 +88,18 @@ void clControlInterface::onDisconnected()
 void clControlInterface::onError(QAbstractSocket::SocketError)
 {
     emit error(controlSocket->errorString());
+}
+
+void clControlInterface::setKeepAlive(bool enabled)
+{
+    controlSocket->setSocketOption(QAbstractSocket::KeepAliveOption, enabled ? 1 : 0);
+    const qintptr descriptor = controlSocket->socketDescriptor();
+    if (!enabled || descriptor < 0)
+        return;
+    // The system's defaults wait two hours before the first probe.
+    const int settings[][2] = {{TCP_KEEPIDLE, keepAliveIdleSeconds},
+                               {TCP_KEEPINTVL, keepAliveIntervalSeconds},
+                               {TCP_KEEPCNT, keepAliveProbes}};
+    for (const auto &setting : settings)
+        ::setsockopt(int(descriptor), IPPROTO_TCP, setting[0], &setting[1], sizeof(int));
 }

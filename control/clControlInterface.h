@@ -31,7 +31,12 @@ public:
     ~clControlInterface() override;
 
     void connectHost(const QString &host, quint16 port);
+    // Sends the discovery query; emits error when it could leave on no group.
     void discover(quint16 port);
+    // Stops listening for discovery answers.
+    void stopDiscovery();
+    // Probes an idle connection so that a vanished engine is noticed.
+    void setKeepAlive(bool enabled);
 
     // Request catalogue: each writes one document, or nothing while no connection is up.
     void getInfo();
@@ -100,6 +105,8 @@ signals:
     void hostDiscovered(QString address, QString name, QString version);
     void connected();
     void disconnected();
+    // Bytes arrived on the control connection.
+    void received();
     void authenticated();
     void error(QString message);
     void response(QString element, QString detail);

@@ -1,9 +1,9 @@
 // The discovery socket and the query: one datagram to each discovery group,
 // answers collected by onDiscoReadyRead.
 #include "clControlInterface.h"
+#include "print.h"
 
 #include <QHostAddress>
-#include <QMessageLogger>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QUdpSocket>
@@ -41,7 +41,7 @@ void clControlInterface::setupDiscoverySocket()
     // Lets an engine on this very host hear the query.
     discoverySocket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     if (!discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint))
-        QMessageLogger(nullptr, 0, nullptr).debug("binding discovery socket failed!");
+        print("binding discovery socket failed!");
 }
 
 void clControlInterface::discover(quint16 port)
@@ -53,8 +53,17 @@ void clControlInterface::discover(quint16 port)
     writer.writeEndDocument();
 
     // Either family may be missing on this host; whoever hears the query answers.
-    discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV4)), port);
-    discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV6)), port);
+    const qint64 sentV4 =
+        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV4)), port);
+    const qint64 sentV6 =
+        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV6)), port);
+    if (sentV4 < 0 && sentV6 < 0)
+        emit error(discoverySocket->errorString());
+}
+
+void clControlInterface::stopDiscovery()
+{
+    discoverySocket->close();
 }
 
 void clControlInterface::onDiscoReadyRead()

@@ -1,27 +1,48 @@
-// The front end's discovery run: one query, one line per answering engine.
+// The front end's discovery runs: one query, then one line per answering
+// engine, or the connection to the engine of a given name.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
 #include "print.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
 
 // Engines answer at once; the run waits this long for all of them.
 constexpr int discoveryWindowMs = 1000;
+// Engines listen for discovery queries on the control port.
 constexpr quint16 discoveryPort = 4321;
 
 } // namespace
 
 void clControlApplication::startDiscovery()
 {
-    QTimer::singleShot(discoveryWindowMs, QCoreApplication::instance(), &QCoreApplication::quit);
+    phase = Phase::Discovering;
+    discoveryWindow->start(discoveryWindowMs);
     interface->discover(discoveryPort);
 }
 
 void clControlApplication::onHostDiscovered(QString address, QString name, QString version)
 {
-    print("[%s] '%s' - %s", address.toUtf8().constData(), name.toUtf8().constData(),
-          version.toUtf8().constData());
+    if (phase != Phase::Discovering)
+        return;
+    const QString &wanted = invocation.host.engineName;
+    if (wanted.isEmpty()) {
+        print("[%s] '%s' - %s", printable(address).constData(), printable(name).constData(),
+              printable(version).constData());
+        return;
+    }
+    if (name.compare(wanted, Qt::CaseInsensitive) != 0)
+        return;
+    discoveryWindow->stop();
+    interface->stopDiscovery();
+    connectToEngine(address, invocation.host.port);
+}
+
+void clControlApplication::onDiscoveryWindowEnd()
+{
+    if (invocation.host.engineName.isEmpty())
+        finish(ExitSuccess);
+    else
+        fail(QStringLiteral("no engine named '%1' answered").arg(invocation.host.engineName));
 }

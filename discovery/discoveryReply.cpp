@@ -1,18 +1,14 @@
 // The engines' answers to the discovery query.
 #include "clControlInterface.h"
 
-#include <QMessageLogger>
+#include "print.h"
+
 #include <QXmlStreamReader>
 
 namespace {
 
 // The word every discovery document carries; any other text marks a stranger.
 const QLatin1String discoveryWord("mirotone");
-
-void logDebug(const char *format, const QString &text)
-{
-    QMessageLogger(nullptr, 0, nullptr).debug(format, text.toUtf8().constData());
-}
 
 } // namespace
 
@@ -27,10 +23,10 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
     for (;;) {
         switch (reader.readNext()) {
         case QXmlStreamReader::NoToken:
-            QMessageLogger(nullptr, 0, nullptr).debug("empty discovery response!");
+            print("empty discovery response!");
             return false;
         case QXmlStreamReader::Invalid:
-            logDebug("invalid discovery response: %s", reader.errorString());
+            print("invalid discovery response: %s", printable(reader.errorString()).constData());
             return false;
         case QXmlStreamReader::StartElement:
             if (reader.name() == QLatin1String("discover")) {
@@ -43,7 +39,7 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
             break;
         case QXmlStreamReader::Characters:
             if (reader.text() != discoveryWord) {
-                logDebug("wrong content in discovery message '%s'", reader.text().toString());
+                print("wrong content in discovery message '%s'", printable(reader.text().toString()).constData());
                 return false;
             }
             break;

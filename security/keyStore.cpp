@@ -1,4 +1,5 @@
 #include "clSessionSecurity.h"
+#include "print.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ static QString keyPath(const char *name)
 
 static void ignoreKeyFile(const QString &path, const char *reason)
 {
-    qDebug("ignoring key file %s: %s", qUtf8Printable(path), reason);
+    print("ignoring key file %s: %s", printable(path).constData(), reason);
 }
 
 static std::string nativePath(const QString &path)

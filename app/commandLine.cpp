@@ -1,0 +1,184 @@
+#include "commandLine.h"
+#include "clControlApplication.h"
+#include "playlistFile.h"
+#include "values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The engine listens for control connections on this port unless told otherwise.
+constexpr quint16 controlPort = 4321;
+constexpr char hostVariable[] = "ENGINECTL_HOST";
+
+CommandLineError usageError(const QString &message)
+{
+    return {message, clControlApplication::ExitUsage, false};
+}
+
+bool readPort(const QString &text, quint16 *port)
+{
+    int value = 0;
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })
+        || !parseInteger(text, &value) || value < 1 || value > 65535)
+        return false;
+    *port = quint16(value);
+    return true;
+}
+
+CommandLineError readValues(const CommandRow &row, const QStringList &arguments, int next,
+                            CommandValues *values)
+{
+    const QString name = QLatin1String(row.name);
+    const bool hasValue = next < arguments.size();
+    if (row.kind == ValueKind::None)
+        return {};
+    if (row.kind == ValueKind::OptionalText) {
+        if (hasValue)
+            values->text = arguments.at(next);
+        return {};
+    }
+    if (!hasValue)
+        return usageError(QStringLiteral("%1 needs a value").arg(name));
+    values->text = arguments.at(next);
+
+    switch (row.kind) {
+    case ValueKind::Integer:
+    case ValueKind::Flag:
+    case ValueKind::IntegerAndText:
+        if (!parseInteger(values->text, &values->integer))
+            return usageError(QStringLiteral("%1: '%2' is not an integer").arg(name, values->text));
+        if (row.kind == ValueKind::IntegerAndText && next + 1 < arguments.size())
+            values->second = arguments.at(next + 1);
+        return {};
+    case ValueKind::Number:
+        if (!parseNumber(values->text, &values->number))
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, values->text));
+        return {};
+    case ValueKind::File: {
+        QString reason;
+        if (!readPlaylistFile(values->text, &values->file, &reason))
+            return {QStringLiteral("%1: %2").arg(values->text, reason),
+                    clControlApplication::ExitFailure, false};
+        values->fileName = QFileInfo(values->text).fileName();
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+// Paths become canonical local paths; a path that names nothing is reported
+// and skipped, the others are still queued.
+void readQueue(const QStringList &arguments, Invocation *invocation)
+{
+    static const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
+    bool queued = false;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("-q")) {
+            queued = true;
+            continue;
+        }
+        const bool isUri = std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes),
+                                       [&](const char *prefix) {
+                                           return argument.startsWith(QLatin1String(prefix));
+                                       });
+        if (isUri) {
+            invocation->queue.append({argument, queued});
+            continue;
+        }
+        const QString path = QFileInfo(argument).canonicalFilePath();
+        if (path.isEmpty())
+            invocation->missingPaths.append(argument);
+        else
+            invocation->queue.append({QDir::toNativeSeparators(path), queued});
+    }
+}
+
+} // namespace
+
+bool readHost(const QString &text, HostSpec *spec, QString *error)
+{
+    spec->typed = text;
+    spec->port = controlPort;
+    if (text.startsWith(QLatin1Char('@'))) {
+        spec->engineName = text.mid(1);
+        if (spec->engineName.isEmpty()) {
+            *error = QStringLiteral("'@' needs an engine name");
+            return false;
+        }
+        return true;
+    }
+
+    QString portText;
+    bool hasPort = false;
+    if (text.startsWith(QLatin1Char('['))) {
+        const int close = text.indexOf(QLatin1Char(']'));
+        if (close < 0 || (close + 1 < text.size() && text.at(close + 1) != QLatin1Char(':'))) {
+            *error = QStringLiteral("'%1' is not a host: [IPV6] or [IPV6]:PORT").arg(text);
+            return false;
+        }
+        spec->host = text.mid(1, close - 1);
+        hasPort = close + 1 < text.size();
+        portText = text.mid(close + 2);
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        const int colon = text.indexOf(QLatin1Char(':'));
+        spec->host = text.left(colon);
+        hasPort = true;
+        portText = text.mid(colon + 1);
+    } else {
+        // No colon, or a bare IPv6 address: the default port.
+        spec->host = text;
+    }
+    if (spec->host.isEmpty()) {
+        *error = QStringLiteral("'%1' names no host").arg(text);
+        return false;
+    }
+    if (hasPort && !readPort(portText, &spec->port)) {
+        *error = QStringLiteral("%1: the port must be a number from 1 to 65535").arg(text);
+        return false;
+    }
+    return true;
+}
+
+CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation)
+{
+    QStringList rest = arguments;
+    if (rest.first() == QLatin1String("--discover")) {
+        invocation->discover = true;
+        return {};
+    }
+
+    QString hostText;
+    // No host name begins with "-": such a first argument is the command.
+    if (rest.first().startsWith(QLatin1Char('-'))) {
+        hostText = qEnvironmentVariable(hostVariable);
+        if (hostText.isEmpty())
+            return usageError(
+                QStringLiteral("no host given: enginectl HOST OPTION, or set ENGINECTL_HOST"));
+    } else {
+        hostText = rest.takeFirst();
+    }
+    QString hostError;
+    if (!readHost(hostText, &invocation->host, &hostError))
+        return usageError(hostError);
+
+    if (rest.isEmpty())
+        return {QStringLiteral("empty argument list"), clControlApplication::ExitUsage, true};
+
+    if (rest.first().startsWith(QLatin1String("--"))) {
+        invocation->command = findCommand(rest.first());
+        if (!invocation->command)
+            return usageError(QStringLiteral("unknown option %1").arg(rest.first()));
+        return readValues(*invocation->command, rest, 1, &invocation->values);
+    }
+
+    readQueue(rest, invocation);
+    if (invocation->queue.isEmpty() && invocation->missingPaths.isEmpty())
+        return usageError(QStringLiteral("nothing to queue after -q"));
+    return {};
+}

@@ -1,0 +1,50 @@
+#ifndef COMMANDLINE_H
+#define COMMANDLINE_H
+
+#include "commandTable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Where the command goes, as the user wrote it.
+struct HostSpec
+{
+    QString typed;      // for messages
+    QString host;       // a name or address, without brackets or port
+    quint16 port = 0;
+    QString engineName; // @NAME: found by discovery
+};
+
+// The whole command line, read and checked before anything touches the network.
+struct Invocation
+{
+    bool discover = false;
+    HostSpec host;
+    const CommandRow *command = nullptr;
+    CommandValues values;
+
+    struct QueueEntry
+    {
+        QString uri;
+        bool queued;
+    };
+    QList<QueueEntry> queue;
+    QStringList missingPaths; // queue arguments that name no file: reported, skipped
+};
+
+// Why a command line cannot run: the line to print and the exit status.
+struct CommandLineError
+{
+    QString message;      // printed after "error: ", or alone when usage is set
+    int status = 0;       // 0: no error
+    bool usage = false;   // a plain line without "error: "
+};
+
+// Reads the arguments after the global options have been taken out.
+CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation);
+
+// HOST, HOST:PORT, [IPV6]:PORT, a bare IPv6 address, or @NAME.
+bool readHost(const QString &text, HostSpec *spec, QString *error);
+
+#endif

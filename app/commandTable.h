@@ -1,0 +1,56 @@
+#ifndef COMMANDTABLE_H
+#define COMMANDTABLE_H
+
+#include <QByteArray>
+#include <QString>
+
+class clControlInterface;
+
+// What follows an option on the command line.
+enum class ValueKind {
+    None,
+    Integer,        // base-10, signed 32-bit
+    Flag,           // an integer: 0 off, anything else on
+    Number,         // a decimal number with a point
+    Text,           // any text, the empty string included
+    OptionalText,   // text that may be left out
+    IntegerAndText, // an integer, then optional text
+    File,           // a local file whose content is sent
+};
+
+// The help text lists the commands in these groups, in this order.
+enum class CommandGroup { Engine, Transport, Volume, Playlist, StoredPlaylists, Library, Settings };
+
+// An option's value, read and checked before any connection is made.
+struct CommandValues
+{
+    QString text;
+    QString second;
+    int integer = 0;
+    double number = 0;
+    QString fileName;
+    QByteArray file;
+};
+
+// One row per command: it drives the dispatch, the value checks, the usage
+// and help texts.
+struct CommandRow
+{
+    const char *name;
+    ValueKind kind;
+    const char *valueName; // as the usage text shows it; nullptr without a value
+    CommandGroup group;
+    const char *description;
+    void (*run)(clControlInterface &interface, const CommandValues &values);
+    bool follows = false;  // keeps the run open for status reports
+};
+
+const CommandRow *findCommand(const QString &name);
+
+// The one-line usage of every command, printed when no argument is given.
+QByteArray usageText(const char *program);
+// The full help: synopsis, global options, commands by group, environment,
+// exit statuses and examples.
+QByteArray helpText(const char *program);
+
+#endif

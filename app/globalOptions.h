@@ -1,0 +1,22 @@
+#ifndef GLOBALOPTIONS_H
+#define GLOBALOPTIONS_H
+
+#include <QString>
+#include <QStringList>
+
+// Options that shape the whole run rather than name a command. They may stand
+// anywhere on the command line and are taken out before the rest is read.
+struct GlobalOptions
+{
+    bool json = false;           // JSON Lines on standard output
+    QString format;              // a template for each report instead of JSON
+    bool insecure = false;       // go on in clear text with an engine that does not authenticate
+    QString timeoutText = QStringLiteral("30"); // as given, for the messages
+    int timeoutMs = 30000;       // 0: no limit
+
+    // Removes the global options from arguments. Returns a usage error text
+    // (without "error: "), or an empty string.
+    QString take(QStringList &arguments);
+};
+
+#endif

@@ -1,0 +1,14 @@
+#ifndef VALUES_H
+#define VALUES_H
+
+#include <QString>
+
+// Strict readers for command-line values: the whole text must be the value.
+
+// A base-10 integer in the signed 32-bit range; sign and leading zeros allowed.
+bool parseInteger(const QString &text, int *value);
+// A finite decimal number with a point as separator, exponent allowed, read
+// in the C locale whatever the user's locale is.
+bool parseNumber(const QString &text, double *value);
+
+#endif
