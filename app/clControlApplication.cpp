@@ -71,6 +71,9 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     statusSubscribed = false;
+    // A coarse timer may fire up to a twentieth early; the limits are exact.
+    watchdog->setTimerType(Qt::PreciseTimer);
+    discoveryWindow->setTimerType(Qt::PreciseTimer);
     watchdog->setSingleShot(true);
     connect(watchdog, SIGNAL(timeout()), this, SLOT(onWatchdog()));
     discoveryWindow->setSingleShot(true);

@@ -16,9 +16,9 @@ namespace {
 // Keep-alive probes after this much silence, then at this interval, and the
 // connection fails after this many unanswered ones: a vanished engine is
 // noticed within about a minute.
-constexpr int keepAliveIdleSeconds = 20;
+constexpr int keepAliveIdleSeconds = 15;
 constexpr int keepAliveIntervalSeconds = 5;
-constexpr int keepAliveProbes = 6;
+constexpr int keepAliveProbes = 4;
 
 } // namespace
 

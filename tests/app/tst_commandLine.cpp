@@ -1,5 +1,6 @@
-// The command line of the real binary: usage, exit statuses, every option's
-// request document, the queue form and the playlist upload.
+// The command line of the real binary: usage, exit statuses, the checks made
+// before connecting, hosts and global options, every option's request
+// document, the queue form and the playlist upload.
 
 #include "enginectlRun.h"
 
@@ -44,6 +45,9 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void refusedConnection();
+    void checkedBeforeConnecting_data();
+    void checkedBeforeConnecting();
+    void outputWhateverTheLoggingSettings();
     void options_data();
     void options();
     void queueForm_data();
@@ -99,14 +103,16 @@ void tst_commandLine::exitStatus_data()
     QTest::newRow("host only") << QStringList{"localhost"} << QByteArray() << QByteArray()
                                << QStringList{"empty argument list"} << 1;
     QTest::newRow("option in another case") << QStringList{"localhost", "--PLAY"} << QByteArray()
-                                            << QByteArray() << QStringList() << 1;
-    QTest::newRow("option not in the table") << QStringList{"localhost", "--frobnicate", "1"}
-                                             << QByteArray() << QByteArray() << QStringList() << 1;
+                                            << QByteArray()
+                                            << QStringList{"error: unknown option --PLAY"} << 1;
+    QTest::newRow("option not in the table")
+        << QStringList{"localhost", "--frobnicate", "1"} << QByteArray() << QByteArray()
+        << QStringList{"error: unknown option --frobnicate"} << 1;
     QTest::newRow("OK") << QStringList{"localhost", "--pause"} << ok << request("<Pause/>")
                         << QStringList() << 0;
     QTest::newRow("Error") << QStringList{"localhost", "--pause"}
                            << EnginectlRun::document("<Pause result=\"Error\"/>")
-                           << request("<Pause/>") << QStringList() << 3;
+                           << request("<Pause/>") << QStringList{"Pause: refused"} << 3;
     QTest::newRow("end of response") << QStringList{"localhost", "--next"}
                                      << EnginectlRun::document("<Next/>") << request("<Next/>")
                                      << QStringList() << 0;
@@ -124,7 +130,8 @@ void tst_commandLine::exitStatus_data()
         << QStringList{"localhost", "nothing-here.flac", "http://h/a"}
         << EnginectlRun::document("<PlaylistAdd result=\"Error\"/>")
         << playlistAdd("http://h/a", false)
-        << QStringList{"error: nothing-here.flac: no such file or directory"} << 2;
+        << QStringList{"error: nothing-here.flac: no such file or directory", "PlaylistAdd: refused"}
+        << 2;
 }
 
 void tst_commandLine::exitStatus()
@@ -149,6 +156,127 @@ void tst_commandLine::refusedConnection()
     QVERIFY(ended);
     QCOMPARE(engine.lines(), QStringList{"error: Connection refused"});
     QCOMPARE(engine.exitCode(), 2);
+}
+
+void tst_commandLine::checkedBeforeConnecting_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QString>("line");            // the first printed line
+    QTest::addColumn<int>("status");
+
+    const QStringList none;
+    const QString hostVariable = "ENGINECTL_HOST=localhost";
+    auto refused = [&](const char *name, const QStringList &arguments, const QString &line) {
+        QTest::newRow(name) << QStringList{"localhost"} + arguments << none << QByteArray() << line
+                            << 1;
+    };
+    refused("host only", {}, "empty argument list");
+    refused("unknown option", {"--plya"}, "error: unknown option --plya");
+    refused("value missing", {"--volume"}, "error: --volume needs a value");
+    refused("upload without a file", {"--playlist-upload"}, "error: --playlist-upload needs a value");
+    refused("text value missing", {"--playlist-save"}, "error: --playlist-save needs a value");
+    refused("integer missing", {"--set-transport"}, "error: --set-transport needs a value");
+    refused("volume not a number", {"--volume", "abc"}, "error: --volume: 'abc' is not a number");
+    refused("volume with a comma", {"--volume", "1,5"}, "error: --volume: '1,5' is not a number");
+    refused("volume infinite", {"--volume", "inf"}, "error: --volume: 'inf' is not a number");
+    refused("volume hexadecimal", {"--volume", "0x10"}, "error: --volume: '0x10' is not a number");
+    refused("volume out of range", {"--volume", "1e999"}, "error: --volume: '1e999' is not a number");
+    refused("index not an integer", {"--playlist-remove", "abc"},
+            "error: --playlist-remove: 'abc' is not an integer");
+    refused("index with a point", {"--select-track", "1.0"},
+            "error: --select-track: '1.0' is not an integer");
+    refused("index beyond 32 bits", {"--seek", "2147483648"},
+            "error: --seek: '2147483648' is not an integer");
+    refused("index with blanks", {"--seek", " 5"}, "error: --seek: ' 5' is not an integer");
+    refused("empty flag", {"--set-random", ""}, "error: --set-random: '' is not an integer");
+    refused("transport not an integer", {"--set-transport", "x", "y"},
+            "error: --set-transport: 'x' is not an integer");
+    refused("bad timeout", {"--play", "--timeout", "soon"},
+            "error: --timeout: 'soon' is not a number of seconds");
+    refused("negative timeout", {"--timeout=-1", "--play"},
+            "error: --timeout: '-1' is not a number of seconds");
+    refused("timeout without a value", {"--play", "--timeout"}, "error: --timeout needs a value");
+    refused("only -q", {"-q"}, "error: nothing to queue after -q");
+
+    QTest::newRow("no host") << QStringList{"--play"} << none << QByteArray()
+                             << "error: no host given: enginectl HOST OPTION, or set ENGINECTL_HOST"
+                             << 1;
+    QTest::newRow("port 0") << QStringList{"localhost:0", "--play"} << none << QByteArray()
+                            << "error: localhost:0: the port must be a number from 1 to 65535" << 1;
+    QTest::newRow("port too large")
+        << QStringList{"[::1]:65536", "--play"} << none << QByteArray()
+        << "error: [::1]:65536: the port must be a number from 1 to 65535" << 1;
+    QTest::newRow("port not a number")
+        << QStringList{"localhost:http", "--play"} << none << QByteArray()
+        << "error: localhost:http: the port must be a number from 1 to 65535" << 1;
+    QTest::newRow("host from the environment, bad port")
+        << QStringList{"--play"} << QStringList{"ENGINECTL_HOST=localhost:99999"} << QByteArray()
+        << "error: localhost:99999: the port must be a number from 1 to 65535" << 1;
+    QTest::newRow("bad timeout in the environment")
+        << QStringList{"localhost", "--play"} << QStringList{"ENGINECTL_TIMEOUT=later"}
+        << QByteArray() << "error: ENGINECTL_TIMEOUT: 'later' is not a number of seconds" << 1;
+
+    // Valid command lines reach the engine; global options may stand anywhere.
+    QTest::newRow("host from the environment")
+        << QStringList{"--play"} << QStringList{hostVariable} << request("<Play last=\"0\"/>")
+        << QString() << 0;
+    QTest::newRow("queue with the host from the environment")
+        << QStringList{"-q", "http://h/a.flac"} << QStringList{hostVariable}
+        << playlistAdd("http://h/a.flac", true) << QString() << 0;
+    QTest::newRow("explicit port") << QStringList{"127.0.0.1:4321", "--pause"} << none
+                                   << request("<Pause/>") << QString() << 0;
+    QTest::newRow("timeout after the command")
+        << QStringList{"localhost", "--get-status", "--timeout", "5"} << none
+        << request("<Status subscribe=\"0\"/>") << QString() << 0;
+    QTest::newRow("timeout before the host")
+        << QStringList{"--timeout", "5", "localhost", "--get-status"} << none
+        << request("<Status subscribe=\"0\"/>") << QString() << 0;
+    QTest::newRow("timeout between command and value")
+        << QStringList{"localhost", "--seek", "--timeout=0", "12"} << none
+        << request("<Seek position=\"12\"/>") << QString() << 0;
+    QTest::newRow("environment timeout") << QStringList{"localhost", "--pause"}
+                                         << QStringList{"ENGINECTL_TIMEOUT=2.5"}
+                                         << request("<Pause/>") << QString() << 0;
+}
+
+// Nothing reaches the network before the whole command line has been read;
+// a usage error is one line and status 1.
+void tst_commandLine::checkedBeforeConnecting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, requests);
+    QFETCH(QString, line);
+    QFETCH(int, status);
+
+    for (const QString &variable : environment)
+        engine.setEnvironmentVariable(variable.section('=', 0, 0), variable.section('=', 1));
+    const bool ended = engine.run(arguments, requests.isEmpty() ? QByteArray() : ok);
+    engine.resetEnvironment();
+    QVERIFY(ended);
+    QCOMPARE(engine.requests(), requests);
+    QCOMPARE(engine.connectionMade(), !requests.isEmpty());
+    QCOMPARE(engine.lines().value(0), line);
+    QCOMPARE(engine.exitCode(), status);
+}
+
+// The lines are the program's output, not log messages: no logging rule or
+// message pattern of the user's can hide or reshape them.
+void tst_commandLine::outputWhateverTheLoggingSettings()
+{
+    engine.setEnvironmentVariable("QT_LOGGING_RULES", "*.debug=false");
+    engine.setEnvironmentVariable("QT_MESSAGE_PATTERN", "[%{type}] %{message}");
+    const QByteArray info =
+        EnginectlRun::document("<GetInfo product=\"P\" version=\"V\" platform=\"L\" engine=\"E\"/>");
+    const bool answered = engine.run({"localhost", "--get-info"}, info);
+    const QStringList answeredLines = engine.lines();
+    const bool refused = engine.run({"localhost", "--bogus"});
+    engine.resetEnvironment();
+    QVERIFY(answered && refused);
+    QCOMPARE(answeredLines, QStringList{"P/V/L/E"});
+    QCOMPARE(engine.lines(), QStringList{"error: unknown option --bogus"});
 }
 
 void tst_commandLine::options_data()
@@ -216,17 +344,19 @@ void tst_commandLine::options_data()
     row({"--get-transport"}, "<GetTransport/>");
     row({"--set-transport", "3", "extra"}, "<SetTransport value=\"3\" arg=\"extra\"/>");
     row({"--get-inputs"}, "<GetInputs/>");
-    // Lenient values: no range checks, text that is no number gives 0.
-    row({"--seek", "abc"}, "<Seek position=\"0\"/>");
-    row({"--volume"}, "<Volume value=\"0\"/>");
+    // Valid values convert as they always have: no range checks, flags on
+    // for any integer but 0, volumes in the shortest form.
+    row({"--seek", "+007"}, "<Seek position=\"7\"/>");
+    row({"--seek", "-2147483648"}, "<Seek position=\"-2147483648\"/>");
     row({"--volume", "0.5"}, "<Volume value=\"0.5\"/>");
+    row({"--volume", "-.5e1"}, "<Volume value=\"-5\"/>");
+    row({"--volume", "1234567"}, "<Volume value=\"1.23457e+06\"/>");
     row({"--set-invert", "5"}, "<SetInvert value=\"1\"/>");
     row({"--set-invert", "-1"}, "<SetInvert value=\"1\"/>");
-    row({"--set-random", "abc"}, "<SetRandom value=\"0\"/>");
+    row({"--set-random", "000"}, "<SetRandom value=\"0\"/>");
     row({"--set-repeat", "-4"}, "<SetRepeat value=\"-4\"/>");
     row({"--set-transport", "3"}, "<SetTransport value=\"3\" arg=\"\"/>");
-    row({"--set-transport"}, "<SetTransport value=\"0\" arg=\"\"/>");
-    row({"--configuration-load"}, "<ConfigurationLoad value=\"\"/>");
+    row({"--configuration-load", ""}, "<ConfigurationLoad value=\"\"/>");
     row({"--get-inputs", "word"}, "<GetInputs/>");
     // Only one option per run; the second is taken as the unused value.
     row({"--play", "--stop"}, "<Play last=\"0\"/>");

@@ -5,12 +5,30 @@
 
 EnginectlRun::EnginectlRun()
 {
-    // Only the binary's own messages, each as bare text on standard error.
+    resetEnvironment();
+}
+
+void EnginectlRun::resetEnvironment()
+{
+    // The user's environment as it is, less what would change where the
+    // binary connects or how long it waits.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
-    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("ENGINECTL_HOST"));
+    environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
     process.setProcessEnvironment(environment);
+}
+
+void EnginectlRun::setEnvironmentVariable(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = process.processEnvironment();
+    environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+}
+
+bool EnginectlRun::connectionMade()
+{
+    collect();
+    return connection != nullptr;
 }
 
 EnginectlRun::~EnginectlRun()

@@ -29,6 +29,9 @@ public:
     bool listen();
     void stopListening() { server.close(); }
     void setWorkingDirectory(const QString &directory) { workingDirectory = directory; }
+    // For the runs that follow, until resetEnvironment.
+    void setEnvironmentVariable(const QString &name, const QString &value);
+    void resetEnvironment();
 
     // Starts the binary with these arguments (the program name is added).
     void start(const QStringList &arguments);
@@ -45,6 +48,8 @@ public:
 
     // Everything the binary sent on the control connection.
     QByteArray requests();
+    // Whether the binary connected at all during the last run.
+    bool connectionMade();
     // The diagnostic stream split into lines (a two-line message gives two).
     QStringList lines();
     QByteArray standardOutput() { return process.readAllStandardOutput(); }

@@ -11,6 +11,10 @@ SignalRecorder::SignalRecorder(QObject *target)
     for (int index = QObject::staticMetaObject.methodCount(); index < meta->methodCount(); ++index) {
         if (meta->method(index).methodType() != QMetaMethod::Signal)
             continue;
+        // The arrival of bytes is no decoded item, and its count depends on
+        // how the bytes were split.
+        if (meta->method(index).name() == "received")
+            continue;
         // Our slot number k stands for the k-th recorded signal; qt_metacall maps it back.
         const int slot = QObject::staticMetaObject.methodCount() + int(methodIndices.size());
         methodIndices.append(index);

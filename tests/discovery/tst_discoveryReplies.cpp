@@ -2,6 +2,7 @@
 // discovery socket: which answers become hostDiscovered, which are logged.
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
+#include "stderrCapture.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -15,15 +16,6 @@ namespace {
 
 // Sent after every case: once it is reported, everything queued before it was read.
 const QByteArray sentinel = "<discover result=\"OK\" name=\"sentinel\" version=\"0\"/>";
-
-// The debug lines the client logs while a case runs.
-QStringList loggedLines;
-
-void recordDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg && qstrcmp(context.category, "default") == 0)
-        loggedLines << text;
-}
 
 } // namespace
 
@@ -46,20 +38,20 @@ private:
                         const QHostAddress &clientAddress);
 
     std::unique_ptr<clControlInterface> client;
-    QtMessageHandler previousHandler = nullptr;
+    // The lines the client prints while a case runs.
+    std::unique_ptr<StderrCapture> printed;
 };
 
 void tst_discoveryReplies::init()
 {
     client = std::make_unique<clControlInterface>();
-    loggedLines.clear();
-    previousHandler = qInstallMessageHandler(recordDebugLine);
+    printed = std::make_unique<StderrCapture>();
 }
 
 void tst_discoveryReplies::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
     client.reset();
+    printed.reset();
 }
 
 // Queues all datagrams before the client reads any, then returns every host it
@@ -146,7 +138,7 @@ void tst_discoveryReplies::replies()
     QUdpSocket engine;
     QVERIFY(engine.bind(QHostAddress::LocalHost, 0));
     QCOMPARE(deliver(datagrams, engine, QHostAddress::LocalHost), hosts);
-    QCOMPARE(loggedLines, messages);
+    QCOMPARE(printed->lines(), messages);
 }
 
 void tst_discoveryReplies::senderOverIPv6()

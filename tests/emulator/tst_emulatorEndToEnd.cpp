@@ -75,6 +75,7 @@ private slots:
     void libraryFromFolder();
     void statusSubscriptionEndsOnStop();
     void authenticatedSession();
+    void hostWithPort();
 
 private:
     // One run against the emulator; fails the test on a hang.
@@ -464,6 +465,26 @@ void tst_emulatorEndToEnd::authenticatedSession()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.lines.contains("error: authentication failure"));
     QVERIFY(!run.lines.join('\n').contains("radio.example"));
+}
+
+// An engine on another port, named as HOST:PORT or [IPV6]:PORT; a refusal
+// without a reason is still named.
+void tst_emulatorEndToEnd::hostWithPort()
+{
+    EmulatorProcess other;
+    QVERIFY2(other.start({"--no-discovery", "--port", "0"}), qPrintable(other.log()));
+    const QString port = QString::number(other.port());
+    const QString info = firstLine({"--get-info"});
+    QVERIFY(!info.isEmpty());
+
+    for (const QString &host : {"127.0.0.1:" + port, "localhost:" + port, "[::1]:" + port}) {
+        const ClientRun run = runClient({host, "--get-info"});
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(host + ": " + run.lines.join('\n')));
+        QCOMPARE(run.lines, QStringList{info});
+    }
+    const ClientRun refused = runClient({"127.0.0.1:" + port, "--select-track", "99"});
+    QCOMPARE(refused.lines, QStringList{"SelectTrack: refused"});
+    QCOMPARE(refused.exitCode, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorEndToEnd)

@@ -1,6 +1,7 @@
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
 #include "loopbackPeer.h"
+#include "stderrCapture.h"
 #include "testEngine.h"
 
 #include <QCryptographicHash>
@@ -252,6 +253,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     QFETCH(int, permissions);
     QFETCH(QString, reason);
     std::optional<TestEngine> engine;
+    QString ignoredLine;
     if (!file.isEmpty()) {
         engine = TestEngine::provision(config->path());
         QVERIFY(engine);
@@ -261,8 +263,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
             QVERIFY(TestEngine::writeFile(path, content, QFile::Permissions(permissions)));
         else
             QVERIFY(existing.setPermissions(QFile::Permissions(permissions)));
-        const QString line = QStringLiteral("ignoring key file %1: %2").arg(path, reason);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+        ignoredLine = QStringLiteral("ignoring key file %1: %2").arg(path, reason);
     }
     // Without a usable engine key the element is signed by a stranger.
     const auto signer = engine ? engine : TestEngine::provision(config->path() + "/elsewhere");
@@ -271,7 +272,11 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     const std::vector<uint8_t> signature = signer->sign(agreement.value);
 
     QSignalSpy errors(client.get(), &clControlInterface::error);
+    StderrCapture printed;
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    printed.restore();
+    if (!ignoredLine.isEmpty())
+        QCOMPARE(printed.lines(), QStringList{ignoredLine});
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.first().first().toString(), authenticationFailure);
     QVERIFY(!clControlInterfaceProbe(*client).isAuthenticated());

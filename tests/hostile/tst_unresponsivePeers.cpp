@@ -1,0 +1,192 @@
+// The real enginectl against engines that never answer, never accept, vanish
+// while followed, or cannot be reached at all: every run ends by itself, with
+// one named error line and status 2, however long the engine would wait.
+#include "clientRun.h"
+#include "privateNetwork.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exitFailure = 2;
+constexpr quint16 controlPort = 4321;
+
+const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QByteArray playingStatus =
+    declaration
+    + "<Status state=\"2\" track=\"1\" track_id=\"a\" min=\"0\" sec=\"1\" volume=\"-20\" clips=\"0\" "
+      "tracks_total=\"3\" track_serial=\"1\" queued=\"0\" position=\"1.0\" length=\"200.0\" "
+      "begin_min=\"0\" begin_sec=\"0\" remain_min=\"3\" remain_sec=\"19\" total_min=\"3\" "
+      "total_sec=\"20\" output_delay=\"0\" apod=\"0\"/>\n";
+
+// A listening socket whose accept queue is full: the kernel drops every
+// further connection request, so a client waits as for an engine that is
+// switched off.
+class FullBacklog
+{
+public:
+    bool open()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(controlPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const auto *generic = reinterpret_cast<const sockaddr *>(&address);
+        return listener >= 0 && filler >= 0 && ::bind(listener, generic, sizeof address) == 0
+               && ::listen(listener, 0) == 0 && ::connect(filler, generic, sizeof address) == 0;
+    }
+    ~FullBacklog()
+    {
+        if (filler >= 0)
+            ::close(filler);
+        if (listener >= 0)
+            ::close(listener);
+    }
+
+private:
+    int listener = -1;
+    int filler = -1;
+};
+
+bool runNft(const QString &rules)
+{
+    QProcess nft;
+    nft.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
+    nft.write(rules.toUtf8());
+    nft.closeWriteChannel();
+    return nft.waitForFinished() && nft.exitStatus() == QProcess::NormalExit && nft.exitCode() == 0;
+}
+
+QProcessEnvironment environmentWith(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
+    if (!name.isEmpty())
+        environment.insert(name, value);
+    return environment;
+}
+
+} // namespace
+
+class tst_unresponsivePeers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unreachableNetwork();
+    void silentEngine_data();
+    void silentEngine();
+    void engineThatNeverAccepts();
+    void followedEngineVanishes();
+};
+
+void tst_unresponsivePeers::initTestCase()
+{
+    const QString failure = enterPrivateNetwork();
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+}
+
+// With only loopback there is no route: the connection fails inside the
+// first call, before the event loop runs.
+void tst_unresponsivePeers::unreachableNetwork()
+{
+    const ClientRun run = runClient({"192.0.2.1", "--get-info"});
+    QVERIFY(run.finished);
+    QCOMPARE(run.lines.size(), 1);
+    QVERIFY2(run.lines.first().startsWith("error: "), run.lines.first().constData());
+    QCOMPARE(run.exitStatus, exitFailure);
+}
+
+void tst_unresponsivePeers::silentEngine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("option") << QStringList{"127.0.0.1", "--get-info", "--timeout", "0.5"}
+                            << QString() << QByteArray("error: 127.0.0.1: no answer within 0.5 s");
+    QTest::newRow("environment") << QStringList{"localhost", "--library-get"}
+                                 << QString("ENGINECTL_TIMEOUT=1")
+                                 << QByteArray("error: localhost: no answer within 1 s");
+    QTest::newRow("option wins") << QStringList{"--timeout", ".25", "127.0.0.1", "--state"}
+                                 << QString("ENGINECTL_TIMEOUT=600")
+                                 << QByteArray("error: 127.0.0.1: no answer within .25 s");
+    QTest::newRow("host from the environment")
+        << QStringList{"--play", "--timeout=0.5"} << QString("ENGINECTL_HOST=127.0.0.1:4321")
+        << QByteArray("error: 127.0.0.1:4321: no answer within 0.5 s");
+}
+
+// Accepts and reads, never answers.
+void tst_unresponsivePeers::silentEngine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, variable);
+    QFETCH(QByteArray, line);
+
+    QTcpServer engine;
+    QVERIFY(engine.listen(QHostAddress::LocalHost, controlPort));
+    const ClientRun run =
+        runClient(arguments, environmentWith(variable.section('=', 0, 0), variable.section('=', 1)));
+    QVERIFY(run.finished);
+    QVERIFY(engine.hasPendingConnections());
+    QCOMPARE(run.lines, QByteArrayList{line});
+    QCOMPARE(run.exitStatus, exitFailure);
+}
+
+void tst_unresponsivePeers::engineThatNeverAccepts()
+{
+    FullBacklog engine;
+    QVERIFY(engine.open());
+    const ClientRun run = runClient({"127.0.0.1", "--get-info", "--timeout", "0.5"});
+    QVERIFY(run.finished);
+    QCOMPARE(run.lines, QByteArrayList{"error: 127.0.0.1: no connection within 0.5 s"});
+    QCOMPARE(run.exitStatus, exitFailure);
+}
+
+// A follow waits for reports as long as the engine lives, whatever the
+// timeout; once the engine's packets stop (power cut, cable pulled) the
+// connection's keep-alive probes go unanswered and the follow ends.
+void tst_unresponsivePeers::followedEngineVanishes()
+{
+    QTcpServer engine;
+    QVERIFY(engine.listen(QHostAddress::LocalHost, controlPort));
+    QTcpSocket *connection = nullptr;
+    bool vanished = false;
+    connect(&engine, &QTcpServer::newConnection, this, [&] {
+        connection = engine.nextPendingConnection();
+        connect(connection, &QTcpSocket::readyRead, this, [&] {
+            if (!connection->readAll().contains('\n') || vanished)
+                return;
+            connection->write(playingStatus);
+            connection->flush();
+            vanished = runNft(QStringLiteral(
+                "table inet vanish { chain input { type filter hook input priority 0; "
+                "tcp dport 4321 drop; tcp sport 4321 drop; } }\n"));
+        });
+    });
+    const ClientRun run = runClient({"127.0.0.1", "--status", "--timeout", "1"});
+    runNft(QStringLiteral("delete table inet vanish\n"));
+    if (!vanished)
+        QSKIP("nft cannot drop packets here");
+    QVERIFY(run.finished);
+    QCOMPARE(run.lines.size(), 2);
+    QVERIFY(run.lines.at(0).startsWith("status: 2 1/3 0:1 "));
+    QVERIFY2(run.lines.at(1).startsWith("error: ") && !run.lines.at(1).contains("within"),
+             run.lines.at(1).constData());
+    QCOMPARE(run.exitStatus, exitFailure);
+}
+
+QTEST_GUILESS_MAIN(tst_unresponsivePeers)
+#include "tst_unresponsivePeers.moc"
