@@ -70,6 +70,8 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(inputsItem(QString)), this, SLOT(onInputsItem(QString)));
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
+    connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
+    connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
     statusSubscribed = false;
     // A coarse timer may fire up to a twentieth early; the limits are exact.
     watchdog->setTimerType(Qt::PreciseTimer);
@@ -94,6 +96,11 @@ void clControlApplication::start(const Invocation &invocation)
         finish(status);
         return;
     }
+    if (!invocation.discover) {
+        const HostSpec &host = invocation.host;
+        keysProvisioned = interface->loadKeys(host.engineName.isEmpty() ? host.host
+                                                                        : host.engineName);
+    }
     if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
@@ -114,7 +121,7 @@ void clControlApplication::onReceived()
 {
     // Silence is measured from the last byte, so a long answer that keeps
     // arriving is never cut.
-    if (phase == Phase::Answering && options.timeoutMs > 0)
+    if ((phase == Phase::Answering || phase == Phase::Authenticating) && options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
 }
 

@@ -84,14 +84,17 @@ protected slots:
     void onEndOfData();
 
 private slots:
+    void onAuthenticated();
+    void onNotAuthenticated();
     void onReceived();
     void onWatchdog();
     void onDiscoveryWindowEnd();
 
 private:
-    enum class Phase { Idle, Discovering, Connecting, Answering, Following };
+    enum class Phase { Idle, Discovering, Connecting, Authenticating, Answering, Following };
 
     void connectToEngine(const QString &host, quint16 port);
+    void runCommand();
     void sendRequests();
     void startDiscovery();
     void printItem(uint index, const QString &name, int value);
@@ -104,6 +107,7 @@ private:
     GlobalOptions options;
     Invocation invocation;
     bool statusSubscribed;
+    bool keysProvisioned = false; // the engine must authenticate before the command goes out
     Phase phase = Phase::Idle;
     QTimer *watchdog;
     QTimer *discoveryWindow;

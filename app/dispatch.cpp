@@ -13,6 +13,37 @@ void clControlApplication::onConnected()
     if (phase != Phase::Connecting)
         return;
     watchdog->stop();
+    if (keysProvisioned) {
+        // Nothing of the command leaves before the engine has proved itself;
+        // after that, media locations leave encrypted.
+        phase = Phase::Authenticating;
+        interface->probeAuthentication();
+        if (options.timeoutMs > 0)
+            watchdog->start(options.timeoutMs);
+        return;
+    }
+    runCommand();
+}
+
+void clControlApplication::onAuthenticated()
+{
+    if (phase == Phase::Authenticating && !finished)
+        runCommand();
+}
+
+void clControlApplication::onNotAuthenticated()
+{
+    if (phase != Phase::Authenticating || finished)
+        return;
+    if (options.insecure) {
+        runCommand();
+        return;
+    }
+    fail(QStringLiteral("%1 did not authenticate; nothing was sent").arg(invocation.host.typed));
+}
+
+void clControlApplication::runCommand()
+{
     sendRequests();
     if (finished)
         return;

@@ -56,6 +56,7 @@ clControlInterface::~clControlInterface()
 void clControlInterface::connectHost(const QString &host, quint16 port)
 {
     isAuthenticated = false;
+    probing = false;
     xmlReader.reset();
     xmlWriter.reset();
     controlSocket->disconnectFromHost();
@@ -81,6 +82,7 @@ void clControlInterface::onDisconnected()
 {
     emit disconnected();
     isAuthenticated = false;
+    probing = false;
     xmlReader.reset();
     xmlWriter.reset();
 }

@@ -37,6 +37,14 @@ public:
     void stopDiscovery();
     // Probes an idle connection so that a vanished engine is noticed.
     void setKeepAlive(bool enabled);
+    // Reads the key files for the engine of this name (the host as typed
+    // without port, or the discovered engine's name); true when any is
+    // provisioned, so that the engine has to prove itself first.
+    bool loadKeys(const QString &engineName);
+    // Sends a GetInfo whose answer is not reported: the engine authenticates
+    // in it (authenticated) or fails to (error), or its end arrives without an
+    // authentication (notAuthenticated).
+    void probeAuthentication();
 
     // Request catalogue: each writes one document, or nothing while no connection is up.
     void getInfo();
@@ -108,6 +116,7 @@ signals:
     // Bytes arrived on the control connection.
     void received();
     void authenticated();
+    void notAuthenticated();
     void error(QString message);
     void response(QString element, QString detail);
     void endOfResponse();
@@ -253,6 +262,8 @@ private:
 
     // Session security.
     void handleSessionAuthentication();
+    void probeStartElement(const QString &name);
+    void probeEndDocument();
     SecurePair encryptSecureValue(const QString &text);
     QString decryptSecureValue(const QString &value, const QString &nonce);
 
@@ -267,6 +278,9 @@ private:
     // per read.
     qsizetype receiveSearched = 0;
     bool isAuthenticated = false;
+    // Set from probeAuthentication until the end of the first document read
+    // after it, which then reports nothing but the authentication.
+    bool probing = false;
     QStringList elementStack;
     QString lastResult;
     bool playlistIsAlbum = false;

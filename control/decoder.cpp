@@ -130,7 +130,10 @@ void clControlInterface::decodeLine(QByteArrayView line)
             return;
         case QXmlStreamReader::EndDocument:
             xmlReader->clear();
-            emit endOfResponse();
+            if (probing)
+                probeEndDocument();
+            else
+                emit endOfResponse();
             return;
         case QXmlStreamReader::StartElement:
             handleStartElement();
@@ -147,6 +150,10 @@ void clControlInterface::decodeLine(QByteArrayView line)
 void clControlInterface::handleStartElement()
 {
     const QString name = xmlReader->name().toString();
+    if (probing) {
+        probeStartElement(name);
+        return;
+    }
     const QString parent = elementStack.isEmpty() ? QString() : elementStack.last();
     const QXmlStreamAttributes attributes = xmlReader->attributes();
 
@@ -187,6 +194,8 @@ void clControlInterface::handleEndElement()
     if (!elementStack.isEmpty())
         elementStack.removeLast();
 
+    if (probing)
+        return;
     const QStringView name = xmlReader->name();
     const bool succeeded = lastResult == QLatin1String("OK");
     if (name == QLatin1String("PlaylistGet")) {

@@ -92,9 +92,15 @@ int runKeygen(const QString &directory)
         << "  client.key  the client's secp256r1 key-agreement key (private), for the client\n"
         << "  client.pub  its public key, for the emulator\n"
         << "\n"
-        << "Give enginectl its two files (it reads them from " << config << "):\n"
+        << "Give enginectl its two files, either for every engine (" << config << "):\n"
         << "  mkdir -p '" << config << "' && cp -p '" << keys << "/server.pub' '" << keys
         << "/client.key' '" << config << "/'\n"
+        << "or for this engine alone (NAME: the host as given to enginectl, without a\n"
+        << "port, or the engine's name after @), which then wins over the pair above:\n"
+        << "  mkdir -p '" << config << "/engines/NAME' && cp -p '" << keys << "/server.pub' '"
+        << keys << "/client.key' '" << config << "/engines/NAME/'\n"
+        << "With either in place, enginectl sends nothing to an engine that does not\n"
+        << "authenticate with this key set.\n"
         << "Then start the emulator with:\n"
         << "  engine-emulator --keys '" << keys << "'\n";
     out.flush();

@@ -9,7 +9,8 @@
 // PEM. Prints where the client's files go; returns the exit status.
 int runKeygen(const QString &directory);
 
-// Where enginectl looks for server.pub and client.key.
+// Where enginectl looks for the default server.pub and client.key; the pair
+// for one engine goes into engines/NAME/ below it.
 QString clientConfigDirectory();
 
 #endif

@@ -1,14 +1,14 @@
 #ifndef CLSESSIONSECURITY_H
 #define CLSESSIONSECURITY_H
 
+#include <QString>
+
 #include <botan/ecc_key.h>
 #include <botan/pubkey.h>
 #include <botan/rng.h>
 #include <botan/symkey.h>
 
 #include <memory>
-
-class QString;
 
 // Key material of the control interface; outlives every connection.
 struct clSessionSecurity
@@ -19,9 +19,10 @@ struct clSessionSecurity
     // run that never encrypts anything.
     Botan::RandomNumberGenerator &random();
 
-    // Reads the key files once, on the first authentication attempt, so that
-    // runs without one never touch them. Unusable files are skipped.
-    void loadKeys();
+    // Reads the key files once: those of the engine of this name (the host as
+    // typed, or the discovered name) when it has a folder of its own, else the
+    // default pair. Unusable files are skipped.
+    void loadKeys(const QString &engineName = QString());
     void loadAgreementKey(const QString &path);
 
     // Null until first use.
@@ -32,6 +33,9 @@ struct clSessionSecurity
     std::unique_ptr<Botan::Public_Key> publicKey;
     std::unique_ptr<Botan::Public_Key> verificationKey;
     bool keysLoaded = false;
+    // A key file exists for the engine, whether or not it loaded: the engine
+    // must then prove itself before anything is sent.
+    bool keysProvisioned = false;
 };
 
 #endif

@@ -11,7 +11,8 @@
 #include <botan/pkcs8.h>
 #include <botan/x509_key.h>
 
-// The keys live in this folder of the user's configuration directory:
+// The keys live in this folder of the user's configuration directory, or in
+// its engines/NAME/ folder for the engine NAME, which then wins:
 //   server.pub  the engine's Ed25519 public key (SubjectPublicKeyInfo PEM)
 //   client.key  the client's EC key-agreement private key (unencrypted PKCS#8 PEM)
 // The engine is given the matching client public key. It signs the SHA-256
@@ -19,6 +20,7 @@
 // with Ed25519, and derives the session key from the shared secret with
 // HKDF-SHA-256, empty salt and empty info, as the client does.
 static const char *const keyFolder = "enginectl";
+static const char *const engineFolders = "engines";
 static const char *const verificationKeyFile = "server.pub";
 static const char *const agreementKeyFile = "client.key";
 
@@ -39,10 +41,32 @@ static QString configurationDirectory()
     return QDir::homePath() + QLatin1String("/.config");
 }
 
-static QString keyPath(const char *name)
+static QString keyPath(const QString &folder, const char *name)
 {
-    return configurationDirectory() + QLatin1Char('/') + QLatin1String(keyFolder)
-        + QLatin1Char('/') + QLatin1String(name);
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
+static bool holdsKeyFile(const QString &folder)
+{
+    return QFileInfo::exists(keyPath(folder, verificationKeyFile))
+        || QFileInfo::exists(keyPath(folder, agreementKeyFile));
+}
+
+// The engine's own folder when it holds a key file, else the default one. The
+// two pairs are never mixed: half of one with half of the other cannot work.
+// A name that is no plain file name (it comes from the command line) has no
+// folder of its own.
+static QString chooseKeyFolder(const QString &engineName)
+{
+    const QString folder = configurationDirectory() + QLatin1Char('/') + QLatin1String(keyFolder);
+    const bool plainName = !engineName.isEmpty() && engineName != QLatin1String(".")
+        && engineName != QLatin1String("..") && !engineName.contains(QLatin1Char('/'))
+        && !engineName.contains(QChar(0));
+    if (!plainName)
+        return folder;
+    const QString engineFolder =
+        folder + QLatin1Char('/') + QLatin1String(engineFolders) + QLatin1Char('/') + engineName;
+    return holdsKeyFile(engineFolder) ? engineFolder : folder;
 }
 
 static void ignoreKeyFile(const QString &path, const char *reason)
@@ -83,15 +107,17 @@ static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
     }
 }
 
-void clSessionSecurity::loadKeys()
+void clSessionSecurity::loadKeys(const QString &engineName)
 {
     if (keysLoaded)
         return;
     keysLoaded = true;
-    const QString verificationPath = keyPath(verificationKeyFile);
+    const QString folder = chooseKeyFolder(engineName);
+    keysProvisioned = holdsKeyFile(folder);
+    const QString verificationPath = keyPath(folder, verificationKeyFile);
     if (QFileInfo::exists(verificationPath))
         verificationKey = readPublicKey(verificationPath);
-    const QString agreementPath = keyPath(agreementKeyFile);
+    const QString agreementPath = keyPath(folder, agreementKeyFile);
     if (QFileInfo::exists(agreementPath))
         loadAgreementKey(agreementPath);
 }

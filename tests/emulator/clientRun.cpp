@@ -1,7 +1,9 @@
 #include "clientRun.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 constexpr int clientTimeoutMs = 15000; // every run here answers within a second or two
@@ -23,9 +25,21 @@ ClientRun runClient(const QStringList &arguments, const QString &configHome,
     client.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         client.setWorkingDirectory(workingDirectory);
+    // The event loop keeps running meanwhile, so that a relay living in this
+    // thread can pass the bytes on.
+    QEventLoop loop;
+    QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QTimer::singleShot(clientTimeoutMs, &loop, &QEventLoop::quit);
     client.start(QStringLiteral(ENGINECTL_PATH), arguments);
+    if (client.state() != QProcess::NotRunning)
+        loop.exec();
     ClientRun run;
-    run.finished = client.waitForFinished(clientTimeoutMs);
+    run.finished = client.state() == QProcess::NotRunning
+        && client.error() != QProcess::FailedToStart;
     if (!run.finished) {
         client.kill();
         client.waitForFinished();

@@ -166,7 +166,7 @@ void tst_HostilePeers::endsCleanly_data()
         << QByteArrayList{"///", "error: authentication failure"} << exitFailure;
     QTest::newRow("garbage authentication, keys provisioned")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << true
-        << QByteArrayList{"///", "error: signature verification failed"} << exitFailure;
+        << QByteArrayList{"error: signature verification failed"} << exitFailure;
 }
 
 void tst_HostilePeers::endsCleanly()

@@ -56,6 +56,9 @@ private slots:
     void unusableKeyFilesAreIgnored_data();
     void unusableKeyFilesAreIgnored();
     void keysMadeByOpenSslWork();
+    void probeAnswerReportsOnlyTheAuthentication_data();
+    void probeAnswerReportsOnlyTheAuthentication();
+    void engineNamesStayInsideTheKeyFolder();
 
 private:
     // Sends one element and checks it was decoded completely.
@@ -332,6 +335,64 @@ void SessionAuthenticationTest::keysMadeByOpenSslWork()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(keyBytes(clControlInterfaceProbe(*client).security().sessionKey),
              keyBytes(agreement.key));
+}
+
+void SessionAuthenticationTest::probeAnswerReportsOnlyTheAuthentication_data()
+{
+    QTest::addColumn<bool>("signs");
+    QTest::newRow("engine authenticates in its answer") << true;
+    QTest::newRow("engine refuses without authenticating") << false;
+}
+
+// The probe's answer reports nothing but the authentication, and its end tells
+// when there was none; the next document is reported as usual.
+void SessionAuthenticationTest::probeAnswerReportsOnlyTheAuthentication()
+{
+    QFETCH(bool, signs);
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    QVERIFY(client->loadKeys(QStringLiteral("engine.local")));
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy notAuthenticated(client.get(), &clControlInterface::notAuthenticated);
+    QSignalSpy info(client.get(), &clControlInterface::info);
+    QSignalSpy responses(client.get(), &clControlInterface::response);
+    QSignalSpy ended(client.get(), &clControlInterface::endOfResponse);
+    QSignalSpy errors(client.get(), &clControlInterface::error);
+
+    client->probeAuthentication();
+    QCOMPARE(peer->nextRequest(), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><GetInfo/>)"));
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    const QByteArray answer = signs
+        ? "<GetInfo product=\"p\" version=\"1\" platform=\"x\" engine=\"e\">"
+            + TestEngine::authentication(agreement.value, &signature) + "</GetInfo>"
+        : QByteArray("<GetInfo result=\"Error\">refused</GetInfo>");
+    QVERIFY(peer->respond(answer + "\n<Stop result=\"OK\"/>"));
+
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(authenticated.count(), signs ? 1 : 0);
+    QCOMPARE(notAuthenticated.count(), signs ? 0 : 1);
+    QCOMPARE(info.count(), 0);
+    QCOMPARE(responses.count(), 1);
+    QCOMPARE(responses.first().first().toString(), QStringLiteral("Stop"));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(uriAttributeOfNextPlaylistAdd(),
+             signs ? QStringLiteral("secure_uri") : QStringLiteral("uri"));
+}
+
+// The name comes from the command line; one that is no plain file name never
+// picks a folder outside the engines' one.
+void SessionAuthenticationTest::engineNamesStayInsideTheKeyFolder()
+{
+    QVERIFY(TestEngine::provision(config->path() + "/outside"));
+    QVERIFY(!client->loadKeys(QStringLiteral("../../outside/enginectl")));
+
+    const QString own = TestEngine::keyDirectory(config->path()) + "/engines/engine.local";
+    QVERIFY(QDir().mkpath(own));
+    for (const char *name : {"/server.pub", "/client.key"})
+        QVERIFY(QFile::copy(config->path() + "/outside/enginectl" + name, own + name));
+    clControlInterface other;
+    QVERIFY(other.loadKeys(QStringLiteral("engine.local")));
 }
 
 QTEST_GUILESS_MAIN(SessionAuthenticationTest)
