@@ -6,19 +6,26 @@
 #include <QStringList>
 
 #include <aifffile.h>
+#include <aiffproperties.h>
 #include <apefile.h>
+#include <apeproperties.h>
 #include <apetag.h>
 #include <attachedpictureframe.h>
 #include <fileref.h>
 #include <flacfile.h>
+#include <flacproperties.h>
 #include <flacpicture.h>
 #include <id3v2tag.h>
 #include <mp4file.h>
+#include <mp4properties.h>
 #include <mpegfile.h>
 #include <tpropertymap.h>
 #include <trueaudiofile.h>
+#include <trueaudioproperties.h>
 #include <wavfile.h>
+#include <wavproperties.h>
 #include <wavpackfile.h>
+#include <wavpackproperties.h>
 #include <xiphcomment.h>
 
 namespace {
@@ -150,32 +157,30 @@ QByteArray embeddedPicture(TagLib::File *file, qint64 maxBytes)
 }
 
 // The sample width where the format has one; lossy formats have none.
-int bitsPerSample(TagLib::File *file, bool *isFloat)
+int bitsPerSample(const TagLib::AudioProperties *audio, bool *isFloat)
 {
     *isFloat = false;
-    if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file))
-        return flac->audioProperties()->bitsPerSample();
-    if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file)) {
+    if (auto *flac = dynamic_cast<const TagLib::FLAC::Properties *>(audio))
+        return flac->bitsPerSample(); // also FLAC in Ogg
+    if (auto *wav = dynamic_cast<const TagLib::RIFF::WAV::Properties *>(audio)) {
         constexpr int ieeeFloatFormat = 3; // WAVE_FORMAT_IEEE_FLOAT
-        *isFloat = wav->audioProperties()->format() == ieeeFloatFormat;
-        return wav->audioProperties()->bitsPerSample();
+        *isFloat = wav->format() == ieeeFloatFormat;
+        return wav->bitsPerSample();
     }
-    if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file)) {
-        const TagLib::ByteVector compression = aiff->audioProperties()->compressionType();
+    if (auto *aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties *>(audio)) {
+        const TagLib::ByteVector compression = aiff->compressionType();
         *isFloat = compression == "fl32" || compression == "FL32" || compression == "fl64"
                    || compression == "FL64";
-        return aiff->audioProperties()->bitsPerSample();
+        return aiff->bitsPerSample();
     }
-    if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file)) {
-        return mp4->audioProperties()->codec() == TagLib::MP4::Properties::ALAC
-                   ? mp4->audioProperties()->bitsPerSample() : 0;
-    }
-    if (auto *wavpack = dynamic_cast<TagLib::WavPack::File *>(file))
-        return wavpack->audioProperties()->bitsPerSample();
-    if (auto *ape = dynamic_cast<TagLib::APE::File *>(file))
-        return ape->audioProperties()->bitsPerSample();
-    if (auto *tta = dynamic_cast<TagLib::TrueAudio::File *>(file))
-        return tta->audioProperties()->bitsPerSample();
+    if (auto *mp4 = dynamic_cast<const TagLib::MP4::Properties *>(audio))
+        return mp4->codec() == TagLib::MP4::Properties::ALAC ? mp4->bitsPerSample() : 0;
+    if (auto *wavpack = dynamic_cast<const TagLib::WavPack::Properties *>(audio))
+        return wavpack->bitsPerSample();
+    if (auto *ape = dynamic_cast<const TagLib::APE::Properties *>(audio))
+        return ape->bitsPerSample();
+    if (auto *tta = dynamic_cast<const TagLib::TrueAudio::Properties *>(audio))
+        return tta->bitsPerSample();
     return 0;
 }
 
@@ -215,7 +220,7 @@ FileTags readFileTags(const QString &path, qint64 maxPictureBytes)
         tags.channels = uint(qMax(0, audio->channels()));
         tags.bitrate = uint(qMax(0, audio->bitrate()));
         tags.length = audio->lengthInMilliseconds() / 1000.0;
-        tags.bits = uint(qMax(0, bitsPerSample(file, &tags.isFloat)));
+        tags.bits = uint(qMax(0, bitsPerSample(audio, &tags.isFloat)));
     }
     tags.picture = embeddedPicture(file, maxPictureBytes);
     return tags;
