@@ -53,7 +53,7 @@ bool matches(const QString &line, const QString &pattern)
     return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(line).hasMatch();
 }
 
-// The two lines that follow `first` in a listing, or nothing.
+// `count` lines of a listing from the first one that matches, or none.
 QStringList linesAfter(const QStringList &lines, const QString &firstPattern, int count)
 {
     for (int i = 0; i < lines.size(); ++i) {
