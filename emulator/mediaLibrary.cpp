@@ -1,17 +1,23 @@
 #include "mediaLibrary.h"
+#include "tagReader.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace {
 
 constexpr int maxFolderFiles = 200000;           // bounds a scan of a huge tree
 constexpr qint64 maxCoverBytes = 8 * 1024 * 1024; // larger pictures are skipped
+// Distinct embedded pictures held at once: the tracks of an album usually
+// carry the same cover and share one copy, but a huge tree of different
+// pictures must not take all memory. Pictures past this are left out.
+constexpr qint64 maxEmbeddedPictureBytes = 512 * 1024 * 1024;
 constexpr int synthesisFilesPerDirectory = 10;
 const QStringList coverNames = {QStringLiteral("cover.jpg"), QStringLiteral("cover.jpeg"),
                                 QStringLiteral("cover.png"), QStringLiteral("folder.jpg"),
@@ -22,49 +28,6 @@ QString pictureTypeFor(const QByteArray &bytes)
 {
     return bytes.startsWith("\x89PNG\r\n\x1a\n") ? QStringLiteral("image/png")
                                                    : QStringLiteral("image/jpeg");
-}
-
-// Reads format and length from a RIFF/WAVE header; leaves the track as is
-// when the file is not a plain PCM WAVE file.
-void readWaveHeader(const QString &path, Track &track)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDataStream in(&file);
-    in.setByteOrder(QDataStream::LittleEndian);
-    char riff[4], wave[4];
-    quint32 riffSize = 0;
-    if (in.readRawData(riff, 4) != 4 || qstrncmp(riff, "RIFF", 4) != 0)
-        return;
-    in >> riffSize;
-    if (in.readRawData(wave, 4) != 4 || qstrncmp(wave, "WAVE", 4) != 0)
-        return;
-    quint32 byteRate = 0;
-    for (int chunks = 0; chunks < 64 && !in.atEnd(); ++chunks) {
-        char id[4];
-        quint32 size = 0;
-        if (in.readRawData(id, 4) != 4)
-            return;
-        in >> size;
-        if (qstrncmp(id, "fmt ", 4) == 0 && size >= 16) {
-            quint16 format = 0, channels = 0, blockAlign = 0, bits = 0;
-            quint32 rate = 0;
-            in >> format >> channels >> rate >> byteRate >> blockAlign >> bits;
-            track.channels = channels;
-            track.rate = rate;
-            track.bits = bits;
-            track.isFloat = format == 3;
-            in.skipRawData(int(size - 16 + (size & 1)));
-        } else if (qstrncmp(id, "data", 4) == 0) {
-            if (byteRate > 0)
-                track.length = double(size) / byteRate;
-            track.bitrate = byteRate * 8 / 1000;
-            return;
-        } else {
-            in.skipRawData(int(size + (size & 1)));
-        }
-    }
 }
 
 // "01 Title", "01 - Title", "01. Title" give number 1 and song "Title".
@@ -78,6 +41,109 @@ void nameToSong(const QString &fileName, Track &track)
         track.song = match.captured(2);
     } else {
         track.song = base;
+    }
+}
+
+// Keeps one copy of each distinct embedded picture, up to a total size.
+class PicturePool
+{
+public:
+    QByteArray shared(const QByteArray &picture)
+    {
+        if (picture.isEmpty())
+            return {};
+        const auto known = pool.constFind(picture);
+        if (known != pool.constEnd())
+            return *known;
+        if (held + picture.size() > maxEmbeddedPictureBytes)
+            return {};
+        held += picture.size();
+        pool.insert(picture);
+        return picture;
+    }
+
+private:
+    QSet<QByteArray> pool;
+    qint64 held = 0;
+};
+
+// A field the tags leave empty keeps what the file and directory names say.
+void applyTags(const FileTags &tags, const LibraryDirectory &directory, PicturePool &pictures,
+               Track &track)
+{
+    nameToSong(track.name, track);
+    if (!tags.title.isEmpty())
+        track.song = tags.title;
+    if (tags.number > 0)
+        track.number = tags.number;
+    track.artist = tags.artist.isEmpty() ? directory.artist : tags.artist;
+    track.album = tags.album.isEmpty() ? directory.album : tags.album;
+    track.albumArtist = !tags.albumArtist.isEmpty() ? tags.albumArtist
+                        : !tags.artist.isEmpty()    ? tags.artist
+                                                    : directory.artist;
+    track.composer = tags.composer;
+    track.performer = tags.performer;
+    track.genre = tags.genre;
+    track.date = tags.date;
+    if (tags.rate > 0)
+        track.rate = tags.rate;
+    if (tags.bits > 0)
+        track.bits = tags.bits; // lossy formats keep the default width
+    if (tags.channels > 0)
+        track.channels = tags.channels;
+    if (tags.length >= 0.0)
+        track.length = tags.length;
+    track.bitrate = tags.bitrate;
+    track.isFloat = tags.isFloat;
+    track.picture = pictures.shared(tags.picture);
+    if (!track.picture.isEmpty()) {
+        track.cover = track.name; // the picture is fetched by the file's own path
+        track.pictureType = pictureTypeFor(track.picture);
+    }
+}
+
+// The value most tracks share; on a tie, the one that comes first.
+template <typename Value>
+Value common(const QList<Track> &tracks, Value Track::*member)
+{
+    QHash<Value, int> counts;
+    for (const Track &track : tracks)
+        ++counts[track.*member];
+    Value best = tracks.first().*member;
+    int bestCount = counts.value(best);
+    for (const Track &track : tracks) {
+        const int count = counts.value(track.*member);
+        if (count > bestCount) {
+            best = track.*member;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+// A directory shows what its tracks are: their format, names and cover.
+void summarizeTracks(LibraryDirectory &directory)
+{
+    const QList<Track> &files = directory.files;
+    directory.rate = common(files, &Track::rate);
+    directory.bits = common(files, &Track::bits);
+    directory.channels = common(files, &Track::channels);
+    directory.bitrate = common(files, &Track::bitrate);
+    directory.artist = common(files, &Track::artist);
+    directory.composer = common(files, &Track::composer);
+    directory.performer = common(files, &Track::performer);
+    directory.album = common(files, &Track::album);
+    directory.genre = common(files, &Track::genre);
+    directory.date = common(files, &Track::date);
+    if (!directory.cover.isEmpty())
+        return;
+    for (const Track &track : files) {
+        if (!track.picture.isEmpty()) {
+            directory.cover = track.name;
+            directory.picture = track.picture;
+            directory.pictureType = track.pictureType;
+            return;
+        }
     }
 }
 
@@ -154,16 +220,18 @@ MediaLibrary::Picture MediaLibrary::picture(const QString &path) const
     QString relative = relativePathFor(path);
     if (relative.endsWith(QLatin1Char('/')))
         relative.chop(1);
+    // A file has its own embedded picture or its directory's.
+    const auto file = byRelativePath.constFind(relative);
+    if (file != byRelativePath.constEnd()) {
+        const Track &track = dirs.at(file->first).files.at(file->second);
+        return {track.picture, track.pictureType};
+    }
     auto directory = byDirectoryPath.constFind(relative);
     if (directory == byDirectoryPath.constEnd()) {
-        // A file in a directory, or the directory's cover file itself.
-        const QString parent = relative.section(QLatin1Char('/'), 0, -2);
-        const QString leaf = relative.section(QLatin1Char('/'), -1);
-        directory = byDirectoryPath.constFind(parent);
-        if (directory == byDirectoryPath.constEnd())
-            return {};
-        const LibraryDirectory &dir = dirs.at(*directory);
-        if (leaf != dir.cover && !byRelativePath.contains(relative))
+        // The directory's cover file itself.
+        directory = byDirectoryPath.constFind(relative.section(QLatin1Char('/'), 0, -2));
+        if (directory == byDirectoryPath.constEnd()
+            || relative.section(QLatin1Char('/'), -1) != dirs.at(*directory).cover)
             return {};
     }
     const LibraryDirectory &dir = dirs.at(*directory);
@@ -177,9 +245,12 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
         *error = QStringLiteral("%1 is not a directory").arg(folder);
         return std::nullopt;
     }
+    QElapsedTimer clock;
+    clock.start();
     MediaLibrary library;
     library.root = info.canonicalFilePath();
     const QDir rootDir(library.root);
+    PicturePool pictures;
 
     // Group the audio files by their directory, in a stable order.
     QMap<QString, QStringList> filesByDirectory;
@@ -230,25 +301,19 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
             Track track;
             track.name = name;
             track.mime = mimeForName(name);
-            track.artist = directory.artist;
-            track.album = directory.album;
-            track.albumArtist = directory.artist;
-            nameToSong(name, track);
-            track.length = 240.0; // unknown without decoding; WAVE headers tell
-            if (track.mime == QLatin1String("audio/wav"))
-                readWaveHeader(dir.filePath(name), track);
+            track.length = 240.0; // unknown without a readable header
+            applyTags(readFileTags(dir.filePath(name), maxCoverBytes), directory, pictures, track);
             if (track.bitrate == 0)
                 track.bitrate = bitrateFor(track.mime, track.rate, track.bits, track.channels);
             directory.files.append(track);
         }
-        const Track &first = directory.files.first();
-        directory.rate = first.rate;
-        directory.bits = first.bits;
-        directory.channels = first.channels;
-        directory.bitrate = first.bitrate;
+        summarizeTracks(directory);
         library.addDirectory(std::move(directory));
     }
-    library.what = QStringLiteral("%1 (%2 files)").arg(library.root).arg(found);
+    library.what = QStringLiteral("%1 (%2 files, scanned in %3 s)")
+                       .arg(library.root)
+                       .arg(found)
+                       .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 3);
     return library;
 }
 

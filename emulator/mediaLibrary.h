@@ -31,13 +31,15 @@ struct LibraryDirectory
     QString hash() const;
 };
 
-// The media library: the built-in sample, a real folder served by file
-// names, or a generated one for benchmarks.
+// The media library: the built-in sample, a real folder described by its
+// files' tags (their names where tags are missing), or a generated one for
+// benchmarks.
 class MediaLibrary
 {
 public:
     static MediaLibrary sample();
-    // Scans a folder for audio files; empty with *error set when it cannot.
+    // Scans a folder for audio files and reads their tags, stream properties
+    // and covers; empty with *error set when it cannot.
     static std::optional<MediaLibrary> fromFolder(const QString &folder, QString *error);
     static MediaLibrary synthetic(int files);
 
@@ -55,7 +57,8 @@ public:
         QByteArray bytes;
         QString type;
     };
-    // The picture for a directory, a file in it, or the cover file itself.
+    // The picture for a directory, a file in it (its own embedded cover, else
+    // the directory's), or the cover file itself.
     Picture picture(const QString &path) const;
 
     // The LibraryGet response without and with pictures, kept once made:

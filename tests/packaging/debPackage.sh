@@ -22,7 +22,7 @@ fail() { echo "FAIL $*"; failed=1; }
 [ "$(dpkg-deb -f "$package" Package)" = enginectl ] || fail "package name"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$package" Version)"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6core6 libqt6network6 libbotan-2-19 libc6; do
+for library in libqt6core6 libqt6network6 libbotan-2-19 libtag1v5 libc6; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

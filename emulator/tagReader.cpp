@@ -1,0 +1,227 @@
+// Tags, stream properties and embedded covers of audio files, through TagLib:
+// one open per file, the format-specific parts found by the file's type.
+#include "tagReader.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <aifffile.h>
+#include <aiffproperties.h>
+#include <apefile.h>
+#include <apeproperties.h>
+#include <apetag.h>
+#include <attachedpictureframe.h>
+#include <fileref.h>
+#include <flacfile.h>
+#include <flacproperties.h>
+#include <flacpicture.h>
+#include <id3v2tag.h>
+#include <mp4file.h>
+#include <mp4properties.h>
+#include <mpegfile.h>
+#include <tpropertymap.h>
+#include <trueaudiofile.h>
+#include <trueaudioproperties.h>
+#include <wavfile.h>
+#include <wavproperties.h>
+#include <wavpackfile.h>
+#include <wavpackproperties.h>
+#include <xiphcomment.h>
+
+namespace {
+
+// Several values of one field (two artists, say) are joined with this.
+const QString valueSeparator = QStringLiteral("; ");
+
+QString toQString(const TagLib::String &text)
+{
+    return QString::fromStdWString(text.toWString());
+}
+
+QString joined(const TagLib::StringList &values)
+{
+    QStringList parts;
+    for (const TagLib::String &value : values) {
+        const QString part = toQString(value).trimmed();
+        if (!part.isEmpty() && !parts.contains(part))
+            parts.append(part);
+    }
+    return parts.join(valueSeparator);
+}
+
+QString field(const TagLib::PropertyMap &properties, const char *key)
+{
+    const auto found = properties.find(key);
+    return found == properties.end() ? QString() : joined(found->second);
+}
+
+// PERFORMER, and the "PERFORMER:<role>" keys that ID3v2 credits map to.
+QString performers(const TagLib::PropertyMap &properties)
+{
+    TagLib::StringList values;
+    for (const auto &entry : properties) {
+        if (entry.first == "PERFORMER" || entry.first.startsWith("PERFORMER:"))
+            values.append(entry.second);
+    }
+    return joined(values);
+}
+
+QByteArray bytesOf(const TagLib::ByteVector &data, qint64 maxBytes)
+{
+    if (data.isEmpty() || qint64(data.size()) > maxBytes)
+        return {};
+    return QByteArray(data.data(), int(data.size()));
+}
+
+QByteArray pictureOf(const TagLib::List<TagLib::FLAC::Picture *> &pictures, qint64 maxBytes)
+{
+    for (const TagLib::FLAC::Picture *picture : pictures) {
+        if (picture->type() == TagLib::FLAC::Picture::FrontCover)
+            return bytesOf(picture->data(), maxBytes);
+    }
+    return pictures.isEmpty() ? QByteArray() : bytesOf(pictures.front()->data(), maxBytes);
+}
+
+QByteArray pictureOf(TagLib::ID3v2::Tag *tag, qint64 maxBytes)
+{
+    if (!tag)
+        return {};
+    const TagLib::ID3v2::FrameList frames = tag->frameList("APIC");
+    const TagLib::ID3v2::AttachedPictureFrame *first = nullptr;
+    for (const TagLib::ID3v2::Frame *frame : frames) {
+        const auto *picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame *>(frame);
+        if (!picture)
+            continue;
+        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
+            return bytesOf(picture->picture(), maxBytes);
+        if (!first)
+            first = picture;
+    }
+    return first ? bytesOf(first->picture(), maxBytes) : QByteArray();
+}
+
+// An APE tag keeps a picture as a binary item: a file name, a zero byte, the data.
+QByteArray pictureOf(TagLib::APE::Tag *tag, qint64 maxBytes)
+{
+    if (!tag)
+        return {};
+    const TagLib::APE::ItemListMap &items = tag->itemListMap();
+    for (const char *key : {"COVER ART (FRONT)", "COVER ART (OTHER)"}) {
+        const auto found = items.find(key);
+        if (found == items.end())
+            continue;
+        const TagLib::ByteVector data = found->second.binaryData();
+        const int nameEnd = data.find('\0');
+        if (nameEnd >= 0)
+            return bytesOf(data.mid(uint(nameEnd) + 1), maxBytes);
+    }
+    return {};
+}
+
+// Only the container of an MP4 file names no picture type: its first picture.
+QByteArray pictureOf(TagLib::MP4::Tag *tag, qint64 maxBytes)
+{
+    if (!tag || !tag->contains("covr"))
+        return {};
+    const TagLib::MP4::CoverArtList covers = tag->item("covr").toCoverArtList();
+    return covers.isEmpty() ? QByteArray() : bytesOf(covers.front().data(), maxBytes);
+}
+
+QByteArray embeddedPicture(TagLib::File *file, qint64 maxBytes)
+{
+    if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file)) {
+        QByteArray picture = pictureOf(flac->pictureList(), maxBytes);
+        return picture.isEmpty() && flac->hasID3v2Tag() ? pictureOf(flac->ID3v2Tag(), maxBytes)
+                                                        : picture;
+    }
+    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
+        QByteArray picture = mpeg->hasID3v2Tag() ? pictureOf(mpeg->ID3v2Tag(), maxBytes) : QByteArray();
+        return picture.isEmpty() && mpeg->hasAPETag() ? pictureOf(mpeg->APETag(), maxBytes) : picture;
+    }
+    if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file))
+        return pictureOf(mp4->tag(), maxBytes);
+    if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file))
+        return wav->hasID3v2Tag() ? pictureOf(wav->ID3v2Tag(), maxBytes) : QByteArray();
+    if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file))
+        return aiff->hasID3v2Tag() ? pictureOf(aiff->tag(), maxBytes) : QByteArray();
+    if (auto *tta = dynamic_cast<TagLib::TrueAudio::File *>(file))
+        return tta->hasID3v2Tag() ? pictureOf(tta->ID3v2Tag(), maxBytes) : QByteArray();
+    if (auto *wavpack = dynamic_cast<TagLib::WavPack::File *>(file))
+        return wavpack->hasAPETag() ? pictureOf(wavpack->APETag(), maxBytes) : QByteArray();
+    if (auto *ape = dynamic_cast<TagLib::APE::File *>(file))
+        return ape->hasAPETag() ? pictureOf(ape->APETag(), maxBytes) : QByteArray();
+    // Ogg Vorbis, Opus, Speex and FLAC keep pictures in their Vorbis comment.
+    if (auto *xiph = dynamic_cast<TagLib::Ogg::XiphComment *>(file->tag()))
+        return pictureOf(xiph->pictureList(), maxBytes);
+    return {};
+}
+
+// The sample width where the format has one; lossy formats have none.
+int bitsPerSample(const TagLib::AudioProperties *audio, bool *isFloat)
+{
+    *isFloat = false;
+    if (auto *flac = dynamic_cast<const TagLib::FLAC::Properties *>(audio))
+        return flac->bitsPerSample(); // also FLAC in Ogg
+    if (auto *wav = dynamic_cast<const TagLib::RIFF::WAV::Properties *>(audio)) {
+        constexpr int ieeeFloatFormat = 3; // WAVE_FORMAT_IEEE_FLOAT
+        *isFloat = wav->format() == ieeeFloatFormat;
+        return wav->bitsPerSample();
+    }
+    if (auto *aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties *>(audio)) {
+        const TagLib::ByteVector compression = aiff->compressionType();
+        *isFloat = compression == "fl32" || compression == "FL32" || compression == "fl64"
+                   || compression == "FL64";
+        return aiff->bitsPerSample();
+    }
+    if (auto *mp4 = dynamic_cast<const TagLib::MP4::Properties *>(audio))
+        return mp4->codec() == TagLib::MP4::Properties::ALAC ? mp4->bitsPerSample() : 0;
+    if (auto *wavpack = dynamic_cast<const TagLib::WavPack::Properties *>(audio))
+        return wavpack->bitsPerSample();
+    if (auto *ape = dynamic_cast<const TagLib::APE::Properties *>(audio))
+        return ape->bitsPerSample();
+    if (auto *tta = dynamic_cast<const TagLib::TrueAudio::Properties *>(audio))
+        return tta->bitsPerSample();
+    return 0;
+}
+
+// "3/12" and "03" both give 3.
+uint trackNumber(const QString &text)
+{
+    return text.section(QLatin1Char('/'), 0, 0).trimmed().toUInt();
+}
+
+} // namespace
+
+FileTags readFileTags(const QString &path, qint64 maxPictureBytes)
+{
+    FileTags tags;
+    const QByteArray encoded = QFile::encodeName(path);
+    TagLib::FileRef ref(encoded.constData(), true, TagLib::AudioProperties::Average);
+    if (ref.isNull() || !ref.file()->isValid())
+        return tags;
+    tags.readable = true;
+    TagLib::File *file = ref.file();
+
+    const TagLib::PropertyMap properties = file->properties();
+    tags.title = field(properties, "TITLE");
+    tags.artist = field(properties, "ARTIST");
+    tags.composer = field(properties, "COMPOSER");
+    tags.performer = performers(properties);
+    tags.album = field(properties, "ALBUM");
+    tags.albumArtist = field(properties, "ALBUMARTIST");
+    tags.genre = field(properties, "GENRE");
+    tags.date = field(properties, "DATE");
+    const auto number = properties.find("TRACKNUMBER");
+    if (number != properties.end() && !number->second.isEmpty())
+        tags.number = trackNumber(toQString(number->second.front()));
+
+    if (const TagLib::AudioProperties *audio = file->audioProperties()) {
+        tags.rate = uint(qMax(0, audio->sampleRate()));
+        tags.channels = uint(qMax(0, audio->channels()));
+        tags.bitrate = uint(qMax(0, audio->bitrate()));
+        tags.length = audio->lengthInMilliseconds() / 1000.0;
+        tags.bits = uint(qMax(0, bitsPerSample(audio, &tags.isFloat)));
+    }
+    tags.picture = embeddedPicture(file, maxPictureBytes);
+    return tags;
+}
