@@ -8,25 +8,16 @@ namespace {
 // byte, small next to what a connection lets wait for its client.
 constexpr qsizetype pieceBytes = 64 * 1024;
 
+// Given in one piece: the socket keeps a reference to the array, not a copy.
 class WholeResponse : public ResponseStream
 {
 public:
     explicit WholeResponse(const QByteArray &bytes) : bytes(bytes) {}
 
-    QByteArray next() override
-    {
-        if (offset == 0 && bytes.size() <= pieceBytes) {
-            offset = bytes.size();
-            return bytes;
-        }
-        const QByteArray piece = bytes.mid(offset, pieceBytes);
-        offset += piece.size();
-        return piece;
-    }
+    QByteArray next() override { return std::exchange(bytes, QByteArray()); }
 
 private:
-    const QByteArray bytes;
-    qsizetype offset = 0;
+    QByteArray bytes;
 };
 
 class WrittenResponse : public ResponseStream

@@ -19,8 +19,8 @@ public:
     virtual QByteArray next() = 0;
 };
 
-// An answer that exists whole already, given in slices. A shared array (the
-// cached library listing) is not copied for each client.
+// An answer that exists whole already. A shared array (the cached library
+// listing) is not copied for each client.
 std::unique_ptr<ResponseStream> wholeResponse(const QByteArray &bytes);
 
 // An answer written entry by entry: `step` writes the next entry and says
