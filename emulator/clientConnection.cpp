@@ -1,25 +1,26 @@
 #include "clientConnection.h"
 
 #include "log.h"
+#include "request.h"
 #include "requestDispatcher.h"
 #include "responseWriter.h"
 #include "serverSecurity.h"
 #include "statusTicker.h"
 
 #include <QTcpSocket>
-#include <QTimer>
+#include <QXmlStreamReader>
 
 namespace {
 
 // A request document is a few hundred bytes; an uploaded playlist is the
 // only large one. Anything beyond this is answered "Error" and dropped.
 constexpr qsizetype maxRequestBytes = 1024 * 1024;
-// Deeper nesting than any request needs is refused.
-constexpr int maxDepth = 16;
-// Requests are not read while this much output waits for a slow reader,
-constexpr qint64 pauseOutputBytes = 4 * 1024 * 1024;
-// and a client that lets this much pile up is dropped.
-constexpr qint64 maxOutputBytes = 64 * 1024 * 1024;
+// Received bytes are framed in reads of this size.
+constexpr qint64 readBytes = 64 * 1024;
+// No more of an answer is made, and no further request read, while this
+// much output waits for the client: a client that reads slowly or not at all
+// costs this much (and one piece of an answer), not a whole listing.
+constexpr qint64 outputHighWaterBytes = 256 * 1024;
 // How long a dropped client may take to receive its last answer.
 constexpr int closeGraceMs = 2000;
 
@@ -27,17 +28,21 @@ constexpr int closeGraceMs = 2000;
 
 ClientConnection::ClientConnection(QTcpSocket *socket, RequestDispatcher &dispatcher,
                                    StatusTicker &ticker, std::unique_ptr<SecureSession> security,
-                                   QObject *parent)
+                                   int idleMs, QObject *parent)
     : QObject(parent), socket(socket), dispatcher(dispatcher), ticker(ticker),
-      secure(std::move(security))
+      secure(std::move(security)), idleMs(idleMs)
 {
     socket->setParent(this);
-    // Bounds what Qt buffers for us: a line longer than this can never complete.
-    socket->setReadBufferSize(maxRequestBytes + 1);
+    // Bounds what Qt buffers for us while a slow reader holds its requests back.
+    socket->setReadBufferSize(readBytes);
     peerName = QStringLiteral("[%1]:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     connect(socket, &QTcpSocket::readyRead, this, &ClientConnection::processInput);
-    connect(socket, &QTcpSocket::bytesWritten, this, &ClientConnection::processInput);
+    connect(socket, &QTcpSocket::bytesWritten, this, &ClientConnection::onBytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &ClientConnection::onDisconnected);
+    lastActivity.start();
+    idleTimer.setSingleShot(true);
+    connect(&idleTimer, &QTimer::timeout, this, &ClientConnection::checkIdle);
+    idleTimer.start(idleMs);
     emulog::detail(peerName + QStringLiteral(" connected"));
     // Data that arrived with the connection is read once the loop runs.
     QTimer::singleShot(0, this, &ClientConnection::processInput);
@@ -48,68 +53,110 @@ ClientConnection::~ClientConnection()
     ticker.unsubscribe(this);
 }
 
-void ClientConnection::setStatusSubscribed(bool subscribed)
+void ClientConnection::setStatusSubscribed(bool subscribe)
 {
-    if (subscribed)
+    if (subscribe)
         ticker.subscribe(this);
     else
         ticker.unsubscribe(this);
 }
 
-void ClientConnection::send(const QByteArray &bytes)
+void ClientConnection::send(const QByteArray &report)
 {
-    if (closing || socket->state() != QAbstractSocket::ConnectedState)
+    if (closing)
         return;
-    if (socket->bytesToWrite() > maxOutputBytes) {
-        drop(QStringLiteral("client does not read its answers"));
+    statusReport = report;
+    writeOutput();
+}
+
+void ClientConnection::evict()
+{
+    if (closing)
+        return;
+    emulog::info(peerName + QStringLiteral(" dropped: idle, making room for a new client"));
+    closing = true;
+    ticker.unsubscribe(this);
+    socket->abort();
+    deleteLater();
+}
+
+void ClientConnection::writeOutput()
+{
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        // Gone: what would have been written is dropped, so that requests
+        // that arrived before the close still take effect.
+        answer.reset();
+        statusReport.clear();
         return;
     }
-    socket->write(bytes);
+    while (socket->bytesToWrite() < outputHighWaterBytes) {
+        if (answer) {
+            const QByteArray piece = answer->next();
+            if (piece.isEmpty())
+                answer.reset();
+            else
+                socket->write(piece);
+        } else if (!statusReport.isEmpty()) {
+            socket->write(std::exchange(statusReport, QByteArray()));
+        } else {
+            return;
+        }
+    }
+}
+
+void ClientConnection::onBytesWritten()
+{
+    lastActivity.restart();
+    processInput();
 }
 
 void ClientConnection::processInput()
 {
     while (!closing) {
-        const bool connected = socket->state() == QAbstractSocket::ConnectedState;
-        if (connected && socket->bytesToWrite() > pauseOutputBytes)
+        writeOutput();
+        if (answer || socket->bytesToWrite() >= outputHighWaterBytes)
             return; // bytesWritten brings us back
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > maxRequestBytes) {
-                rejectDocument(QStringLiteral("line too long"));
+        if (inputOffset >= input.size()) {
+            input = socket->read(readBytes);
+            inputOffset = 0;
+            if (input.isEmpty())
+                return;
+            lastActivity.restart();
+        }
+        switch (framer.feed(input.constData(), input.size(), &inputOffset)) {
+        case RequestFramer::Verdict::Incomplete:
+            if (framer.document().size() > maxRequestBytes) {
+                rejectDocument(QStringLiteral("request too large"), framer.rootName());
                 drop(QStringLiteral("request too large"));
             }
-            return;
+            break;
+        case RequestFramer::Verdict::Complete:
+            finishDocument();
+            break;
+        case RequestFramer::Verdict::Malformed:
+            rejectDocument(framer.problem(), framer.rootName());
+            break;
         }
-        feedLine(socket->readLine());
     }
 }
 
-void ClientConnection::feedLine(const QByteArray &line)
+// The framer has found the document's end and refused what no request has,
+// so one pass of the reader over the whole document suffices.
+void ClientConnection::finishDocument()
 {
-    // Blank lines between documents are tolerated.
-    if (documentBytes == 0 && line.trimmed().isEmpty())
-        return;
-    documentBytes += line.size();
-    if (documentBytes > maxRequestBytes) {
-        rejectDocument(QStringLiteral("request too large"));
-        drop(QStringLiteral("request too large"));
-        return;
-    }
-    reader.addData(line);
-    for (;;) {
+    Request request;
+    QXmlStreamReader reader(framer.document());
+    int depth = 0;
+    while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth) {
-                rejectDocument(QStringLiteral("nesting too deep"));
-                return;
-            }
+            ++depth;
             if (depth == 1) {
-                current.name = reader.name().toString();
-                current.attributes = reader.attributes();
+                request.name = reader.name().toString();
+                request.attributes = reader.attributes();
             } else if (depth == 2 && reader.name() == QLatin1String("metadata")) {
                 for (const QXmlStreamAttribute &attribute : reader.attributes())
-                    current.metadata.append(
-                        {attribute.name().toString(), attribute.value().toString()});
+                    request.metadata.append({attribute.name().toString(), attribute.value().toString()});
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -117,45 +164,31 @@ void ClientConnection::feedLine(const QByteArray &line)
             break;
         case QXmlStreamReader::Characters:
             if (depth == 1)
-                current.text += reader.text();
+                request.text += reader.text();
             break;
         case QXmlStreamReader::DTD:
-            rejectDocument(QStringLiteral("document type declarations are not accepted"));
+            rejectDocument(QStringLiteral("document type declarations are not accepted"), request.name);
             return;
-        case QXmlStreamReader::EndDocument:
-            finishDocument(); // whatever follows on this line is not part of it
-            return;
-        case QXmlStreamReader::Invalid:
-            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                rejectDocument(reader.errorString());
-            return; // a premature end waits for the next line
         default:
             break;
         }
     }
+    if (reader.hasError()) {
+        rejectDocument(reader.errorString(), request.name.isEmpty() ? framer.rootName() : request.name);
+        return;
+    }
+    framer.next();
+    answer = dispatcher.dispatch(request, *this);
+    writeOutput();
 }
 
-void ClientConnection::finishDocument()
+void ClientConnection::rejectDocument(const QString &why, const QString &name)
 {
-    const Request request = std::move(current);
-    resetDocument();
-    send(dispatcher.dispatch(request, *this));
-}
-
-void ClientConnection::rejectDocument(const QString &why)
-{
-    const QString name = current.name.isEmpty() ? QStringLiteral("Error") : current.name;
+    const QString root = name.isEmpty() ? QStringLiteral("Error") : name;
     emulog::detail(QStringLiteral("%1 malformed request (%2) -> Error").arg(peerName, why));
-    resetDocument();
-    send(ResponseWriter::result(name, false, secure.get()));
-}
-
-void ClientConnection::resetDocument()
-{
-    reader.clear();
-    current = Request();
-    depth = 0;
-    documentBytes = 0;
+    framer.next();
+    answer = wholeResponse(ResponseWriter::result(root, false, secure.get()));
+    writeOutput();
 }
 
 void ClientConnection::drop(const QString &why)
@@ -167,6 +200,19 @@ void ClientConnection::drop(const QString &why)
     ticker.unsubscribe(this);
     socket->disconnectFromHost(); // sends what is queued, then closes
     QTimer::singleShot(closeGraceMs, socket, &QTcpSocket::abort);
+}
+
+// Idle: nothing received and nothing taken for the idle time. A subscriber
+// whose reports are taken is never idle, however long between them.
+void ClientConnection::checkIdle()
+{
+    const qint64 idle = lastActivity.elapsed();
+    const bool waiting = ticker.isSubscribed(this) && socket->bytesToWrite() == 0 && !answer;
+    if (closing || waiting || idle < idleMs) {
+        idleTimer.start(waiting ? idleMs : int(qMax<qint64>(idleMs - idle, 1)));
+        return;
+    }
+    drop(QStringLiteral("idle"));
 }
 
 void ClientConnection::onDisconnected()

@@ -3,17 +3,20 @@
 #include "clientConnection.h"
 #include "log.h"
 #include "serverSecurity.h"
+#include "statusTicker.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
-constexpr int maxClients = 256; // more at once is a runaway script, not a user
+// More at once is a runaway script, not a user; each costs a descriptor and a
+// bounded buffer. When all are taken, the one idle longest makes room.
+constexpr int maxClients = 256;
 } // namespace
 
 ControlServer::ControlServer(RequestDispatcher &dispatcher, StatusTicker &ticker, ServerKeys *keys,
-                             QObject *parent)
-    : QObject(parent), dispatcher(dispatcher), ticker(ticker), keys(keys)
+                             int idleMs, QObject *parent)
+    : QObject(parent), dispatcher(dispatcher), ticker(ticker), keys(keys), idleMs(idleMs)
 {
 }
 
@@ -43,8 +46,8 @@ void ControlServer::onNewConnection()
     auto *server = qobject_cast<QTcpServer *>(sender());
     while (server && server->hasPendingConnections()) {
         QTcpSocket *socket = server->nextPendingConnection();
-        if (findChildren<ClientConnection *>(Qt::FindDirectChildrenOnly).size() >= maxClients) {
-            emulog::info(QStringLiteral("refusing a client: %1 connected already").arg(maxClients));
+        if (!makeRoom()) {
+            emulog::info(QStringLiteral("refusing a client: %1 subscribers connected already").arg(maxClients));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -61,6 +64,25 @@ void ControlServer::onNewConnection()
                 continue;
             }
         }
-        new ClientConnection(socket, dispatcher, ticker, std::move(security), this);
+        new ClientConnection(socket, dispatcher, ticker, std::move(security), idleMs, this);
     }
+}
+
+bool ControlServer::makeRoom()
+{
+    int open = 0;
+    ClientConnection *idlest = nullptr;
+    for (ClientConnection *client : findChildren<ClientConnection *>(Qt::FindDirectChildrenOnly)) {
+        if (client->isClosing())
+            continue;
+        ++open;
+        if (!ticker.isSubscribed(client) && (!idlest || client->idleForMs() > idlest->idleForMs()))
+            idlest = client;
+    }
+    if (open < maxClients)
+        return true;
+    if (!idlest)
+        return false;
+    idlest->evict();
+    return true;
 }

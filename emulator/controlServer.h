@@ -17,7 +17,7 @@ class ControlServer : public QObject
     Q_OBJECT
 
 public:
-    ControlServer(RequestDispatcher &dispatcher, StatusTicker &ticker, ServerKeys *keys,
+    ControlServer(RequestDispatcher &dispatcher, StatusTicker &ticker, ServerKeys *keys, int idleMs,
                   QObject *parent = nullptr);
 
     // Listens on each address; logs the ones that fail. True when at least
@@ -28,9 +28,14 @@ private slots:
     void onNewConnection();
 
 private:
+    // Makes room for one more client; false when every place is taken by a
+    // status subscriber.
+    bool makeRoom();
+
     RequestDispatcher &dispatcher;
     StatusTicker &ticker;
     ServerKeys *keys;
+    int idleMs;
     QList<QTcpServer *> servers;
 };
 

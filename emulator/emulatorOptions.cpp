@@ -11,6 +11,11 @@ namespace {
 constexpr int minTickMs = 10;     // faster ticks only flood the client
 constexpr int maxTickMs = 60000;
 constexpr int maxSynthetic = 1000000;
+// A connection that has sent nothing and drained nothing for this long is
+// closed; shorter than a tenth of a second would cut off a client between its
+// connect and its first request.
+constexpr int minIdleMs = 100;
+constexpr int maxIdleMs = 24 * 3600 * 1000;
 
 const char description[] =
     "A small audio playback engine that speaks the enginectl control protocol:\n"
@@ -97,6 +102,18 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
         QStringLiteral("Serve the audio files under DIR (by their names) instead of the "
                        "built-in sample library."),
         QStringLiteral("DIR"));
+    const QCommandLineOption libraryRoot(
+        QStringLiteral("library-root"),
+        QStringLiteral("LibraryLoad requests may name only folders under DIR. "
+                       "Default: the --library folder; without either, LibraryLoad is refused."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption idle(
+        QStringLiteral("idle-ms"),
+        QStringLiteral("Close a connection that has neither sent a byte nor received one "
+                       "for MS milliseconds, %1 to %2. Default: 60000.")
+            .arg(minIdleMs)
+            .arg(maxIdleMs),
+        QStringLiteral("MS"), QStringLiteral("60000"));
     const QCommandLineOption synthetic(
         QStringLiteral("synthetic"),
         QStringLiteral("Serve a generated library of N files (for benchmarks)."),
@@ -116,8 +133,8 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
                                          QStringLiteral("Do not answer discovery queries."));
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Log one line per request on standard error."));
-    parser.addOptions({help, version, listen, port, name, tick, library, synthetic, keys, keygen,
-                       noDiscovery, verbose});
+    parser.addOptions({help, version, listen, port, name, tick, library, libraryRoot, synthetic,
+                       idle, keys, keygen, noDiscovery, verbose});
 
     if (!parser.parse(arguments))
         return fail(parser.errorText(), exitCode);
@@ -154,9 +171,15 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
         return fail(QStringLiteral("--tick-ms wants a number from %1 to %2").arg(minTickMs).arg(maxTickMs),
                     exitCode);
 
+    options->idleMs = parser.value(idle).toInt(&ok);
+    if (!ok || options->idleMs < minIdleMs || options->idleMs > maxIdleMs)
+        return fail(QStringLiteral("--idle-ms wants a number from %1 to %2").arg(minIdleMs).arg(maxIdleMs),
+                    exitCode);
+
     if (parser.isSet(library) && parser.isSet(synthetic))
         return fail(QStringLiteral("--library and --synthetic exclude each other"), exitCode);
     options->libraryFolder = parser.value(library);
+    options->libraryRoot = parser.isSet(libraryRoot) ? parser.value(libraryRoot) : options->libraryFolder;
     if (parser.isSet(synthetic)) {
         options->synthetic = parser.value(synthetic).toInt(&ok);
         if (!ok || options->synthetic < 1 || options->synthetic > maxSynthetic)

@@ -13,6 +13,8 @@ struct EmulatorOptions
     QString name;
     int tickMs = 1000;
     QString libraryFolder;
+    QString libraryRoot; // LibraryLoad accepts only folders under it; empty refuses all
+    int idleMs = 60000;
     int synthetic = 0;
     QString keys;
     QString keygen;

@@ -15,6 +15,9 @@ struct Engine
     MediaLibrary library;
     QString name;    // announced by discovery
     QString version; // the emulator's version
+    // Canonical folder under which LibraryLoad may scan; empty refuses every
+    // LibraryLoad, so that no client can make the engine walk the whole host.
+    QString libraryRoot;
 
     // The library's entry for a URI, else a track guessed from the URI.
     Track resolve(const QString &uri) const

@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "request.h"
+#include "response.h"
 #include "responseWriter.h"
 #include "settingsCatalog.h"
 
@@ -19,6 +20,9 @@ struct HandlerContext
 // A request handler returns the complete response: one document, or for
 // LibraryPicture the document followed by the raw picture bytes.
 using Handler = std::function<QByteArray(const Request &, HandlerContext &)>;
+// The handlers of answers whose size grows with the engine's data (listings)
+// give them piece by piece.
+using StreamHandler = std::function<std::unique_ptr<ResponseStream>(const Request &, HandlerContext &)>;
 
 // The plain result form for the request's element.
 inline QByteArray plainResult(const Request &request, HandlerContext &context, bool ok)
@@ -59,7 +63,7 @@ QByteArray remove(const Request &, HandlerContext &);
 QByteArray moveUp(const Request &, HandlerContext &);
 QByteArray moveDown(const Request &, HandlerContext &);
 QByteArray clear(const Request &, HandlerContext &);
-QByteArray get(const Request &, HandlerContext &);
+std::unique_ptr<ResponseStream> get(const Request &, HandlerContext &);
 } // namespace playlistHandlers
 
 namespace storedPlaylistHandlers {
@@ -67,13 +71,13 @@ QByteArray save(const Request &, HandlerContext &);
 QByteArray load(const Request &, HandlerContext &);
 QByteArray remove(const Request &, HandlerContext &);
 QByteArray list(const Request &, HandlerContext &);
-QByteArray getSingle(const Request &, HandlerContext &);
-QByteArray getAll(const Request &, HandlerContext &);
+std::unique_ptr<ResponseStream> getSingle(const Request &, HandlerContext &);
+std::unique_ptr<ResponseStream> getAll(const Request &, HandlerContext &);
 QByteArray upload(const Request &, HandlerContext &);
 } // namespace storedPlaylistHandlers
 
 namespace libraryHandlers {
-QByteArray get(const Request &, HandlerContext &);
+std::unique_ptr<ResponseStream> get(const Request &, HandlerContext &);
 QByteArray picture(const Request &, HandlerContext &);
 QByteArray load(const Request &, HandlerContext &);
 } // namespace libraryHandlers

@@ -4,63 +4,84 @@
 #include "log.h"
 #include "serverSecurity.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeDirectory(ResponseWriter &writer, const LibraryDirectory &directory, bool pictures)
+{
+    writer.startElement(u"LibraryDirectory"_s);
+    writer.text(u"path"_s, directory.path)
+        .text(u"hash"_s, directory.hash())
+        .integer(u"rate"_s, directory.rate)
+        .integer(u"bits"_s, directory.bits)
+        .integer(u"channels"_s, directory.channels)
+        .integer(u"bitrate"_s, directory.bitrate)
+        .escaped(u"artist"_s, directory.artist)
+        .escaped(u"composer"_s, directory.composer)
+        .escaped(u"performer"_s, directory.performer)
+        .escaped(u"album"_s, directory.album)
+        .escaped(u"genre"_s, directory.genre)
+        .escaped(u"date"_s, directory.date)
+        .escaped(u"cover"_s, directory.cover);
+    if (pictures && !directory.picture.isEmpty())
+        writer.base64(u"picture"_s, directory.picture);
+    for (const Track &file : directory.files) {
+        writer.startElement(u"LibraryFile"_s);
+        writer.text(u"name"_s, file.name)
+            .text(u"hash"_s, file.id())
+            .escaped(u"song"_s, file.song)
+            .escaped(u"artist"_s, file.artist)
+            .escaped(u"composer"_s, file.composer)
+            .escaped(u"performer"_s, file.performer)
+            .escaped(u"genre"_s, file.genre)
+            .escaped(u"date"_s, file.date)
+            .real(u"length"_s, file.length)
+            .integer(u"number"_s, file.number)
+            .escaped(u"cover"_s, file.cover);
+        writer.endElement();
+    }
+    writer.endElement();
+}
+
+} // namespace
 
 namespace libraryHandlers {
 
 // <LibraryGet><LibraryDirectory …><LibraryFile …/>…</LibraryDirectory>…</LibraryGet>;
 // with pictures="1" each directory carries its cover inline.
-QByteArray get(const Request &request, HandlerContext &context)
+std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &context)
 {
     const std::optional<bool> pictures =
         request.has("pictures"_L1) ? request.flag("pictures"_L1) : std::optional<bool>(false);
     if (!pictures)
-        return plainResult(request, context, false);
-    // A response that carries the session's authentication is made afresh.
+        return wholeResponse(plainResult(request, context, false));
+    const QList<LibraryDirectory> directories = context.engine.library.directories();
+    // The listing is made once and shared by every client that asks; only a
+    // response that carries the session's authentication is made afresh, for
+    // its client alone and as the client reads it.
     SecureSession *security = context.session.security();
-    const bool cacheable = !security || !security->authenticationPending();
-    QByteArray &cache = context.engine.library.listingCache(*pictures);
-    if (cacheable && !cache.isEmpty())
-        return cache;
-    ResponseWriter writer(request.name, security);
-    for (const LibraryDirectory &directory : context.engine.library.directories()) {
-        writer.startElement(u"LibraryDirectory"_s);
-        writer.text(u"path"_s, directory.path)
-            .text(u"hash"_s, directory.hash())
-            .integer(u"rate"_s, directory.rate)
-            .integer(u"bits"_s, directory.bits)
-            .integer(u"channels"_s, directory.channels)
-            .integer(u"bitrate"_s, directory.bitrate)
-            .escaped(u"artist"_s, directory.artist)
-            .escaped(u"composer"_s, directory.composer)
-            .escaped(u"performer"_s, directory.performer)
-            .escaped(u"album"_s, directory.album)
-            .escaped(u"genre"_s, directory.genre)
-            .escaped(u"date"_s, directory.date)
-            .escaped(u"cover"_s, directory.cover);
-        if (*pictures && !directory.picture.isEmpty())
-            writer.base64(u"picture"_s, directory.picture);
-        for (const Track &file : directory.files) {
-            writer.startElement(u"LibraryFile"_s);
-            writer.text(u"name"_s, file.name)
-                .text(u"hash"_s, file.id())
-                .escaped(u"song"_s, file.song)
-                .escaped(u"artist"_s, file.artist)
-                .escaped(u"composer"_s, file.composer)
-                .escaped(u"performer"_s, file.performer)
-                .escaped(u"genre"_s, file.genre)
-                .escaped(u"date"_s, file.date)
-                .real(u"length"_s, file.length)
-                .integer(u"number"_s, file.number)
-                .escaped(u"cover"_s, file.cover);
-            writer.endElement();
-        }
-        writer.endElement();
+    if (security && security->authenticationPending()) {
+        auto writer = std::make_unique<ResponseWriter>(request.name, security);
+        const bool withPictures = *pictures;
+        return writtenResponse(std::move(writer), [directories, withPictures, i = qsizetype(0)](
+                                                      ResponseWriter &writer) mutable {
+            if (i >= directories.size())
+                return false;
+            writeDirectory(writer, directories.at(i), withPictures);
+            return ++i < directories.size();
+        });
     }
-    const QByteArray listing = writer.finish();
-    if (cacheable)
-        cache = listing;
-    return listing;
+    QByteArray &cache = context.engine.library.listingCache(*pictures);
+    if (cache.isEmpty()) {
+        ResponseWriter writer(request.name, security);
+        for (const LibraryDirectory &directory : directories)
+            writeDirectory(writer, directory, *pictures);
+        cache = writer.finish();
+    }
+    return wholeResponse(cache);
 }
 
 // The response line announces `size` and `type`; exactly `size` raw bytes
@@ -80,10 +101,21 @@ QByteArray picture(const Request &request, HandlerContext &context)
     return writer.finish() + found.bytes;
 }
 
+// Only folders under the library root: a path from the network must not make
+// the engine walk the host's whole file system. Symbolic links count where
+// they lead.
 QByteArray load(const Request &request, HandlerContext &context)
 {
+    const QString &root = context.engine.libraryRoot;
+    const QString folder = QFileInfo(request.value("value"_L1)).canonicalFilePath();
+    const bool underRoot = !root.isEmpty() && !folder.isEmpty()
+                           && (folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/'));
+    if (!underRoot) {
+        emulog::detail(u"LibraryLoad: outside the library root: "_s + request.value("value"_L1));
+        return plainResult(request, context, false);
+    }
     QString error;
-    std::optional<MediaLibrary> library = MediaLibrary::fromFolder(request.value("value"_L1), &error);
+    std::optional<MediaLibrary> library = MediaLibrary::fromFolder(folder, &error);
     if (!library) {
         emulog::detail(u"LibraryLoad: "_s + error);
         return plainResult(request, context, false);

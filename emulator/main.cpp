@@ -10,6 +10,7 @@
 #include "statusTicker.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <csignal>
 
@@ -47,6 +48,14 @@ int main(int argc, char *argv[])
         engine.library = MediaLibrary::sample();
     }
     emulog::info(QStringLiteral("library: ") + engine.library.description());
+    if (!options.libraryRoot.isEmpty()) {
+        const QFileInfo root(options.libraryRoot);
+        if (!root.isDir()) {
+            emulog::info(QStringLiteral("%1 is not a directory").arg(options.libraryRoot));
+            return 1;
+        }
+        engine.libraryRoot = root.canonicalFilePath();
+    }
 
     std::unique_ptr<ServerKeys> keys;
     if (!options.keys.isEmpty()) {
@@ -61,7 +70,7 @@ int main(int argc, char *argv[])
 
     RequestDispatcher dispatcher(engine);
     StatusTicker ticker(engine, options.tickMs);
-    ControlServer server(dispatcher, ticker, keys.get());
+    ControlServer server(dispatcher, ticker, keys.get(), options.idleMs);
     if (!server.listen(options.listen, options.port))
         return 2;
 

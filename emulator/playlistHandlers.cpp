@@ -108,21 +108,25 @@ QByteArray clear(const Request &request, HandlerContext &context)
 
 // <PlaylistGet album="…"><PlaylistItem …/>…</PlaylistGet>; `album` is set when
 // every entry comes from the same album.
-QByteArray get(const Request &request, HandlerContext &context)
+std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &context)
 {
     const std::optional<bool> pictures = optionalFlag(request, "picture"_L1);
     if (!pictures)
-        return plainResult(request, context, false);
+        return wholeResponse(plainResult(request, context, false));
     EngineState &state = context.engine.state;
     state.update();
-    const QList<Track> &tracks = state.playlist();
+    const QList<Track> tracks = state.playlist(); // as it is now, whatever comes next
     bool oneAlbum = !tracks.isEmpty() && !tracks.first().album.isEmpty();
     for (const Track &track : tracks)
         oneAlbum = oneAlbum && track.album == tracks.first().album;
 
-    ResponseWriter writer(request.name, context.session.security());
-    writer.flag(u"album"_s, oneAlbum);
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
+    auto writer = std::make_unique<ResponseWriter>(request.name, context.session.security());
+    writer->flag(u"album"_s, oneAlbum);
+    const bool withPictures = *pictures;
+    return writtenResponse(std::move(writer), [tracks, withPictures, i = qsizetype(0)](
+                                                  ResponseWriter &writer) mutable {
+        if (i >= tracks.size())
+            return false;
         const Track &track = tracks.at(i);
         writer.startElement(u"PlaylistItem"_s);
         writer.integer(u"index"_s, i)
@@ -139,11 +143,11 @@ QByteArray get(const Request &request, HandlerContext &context)
             .escaped(u"song"_s, track.song)
             .real(u"length"_s, track.length)
             .escaped(u"cover"_s, track.cover);
-        if (*pictures && !track.picture.isEmpty())
+        if (withPictures && !track.picture.isEmpty())
             writer.base64(u"picture"_s, track.picture);
         writer.endElement();
-    }
-    return writer.finish();
+        return ++i < tracks.size();
+    });
 }
 
 } // namespace playlistHandlers

@@ -34,17 +34,13 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         {QStringLiteral("PlaylistMoveUp"), playlistHandlers::moveUp},
         {QStringLiteral("PlaylistMoveDown"), playlistHandlers::moveDown},
         {QStringLiteral("PlaylistClear"), playlistHandlers::clear},
-        {QStringLiteral("PlaylistGet"), playlistHandlers::get},
 
         {QStringLiteral("PlaylistSave"), storedPlaylistHandlers::save},
         {QStringLiteral("PlaylistLoad"), storedPlaylistHandlers::load},
         {QStringLiteral("PlaylistDelete"), storedPlaylistHandlers::remove},
         {QStringLiteral("PlaylistGetList"), storedPlaylistHandlers::list},
-        {QStringLiteral("PlaylistGetSingle"), storedPlaylistHandlers::getSingle},
-        {QStringLiteral("PlaylistGetAll"), storedPlaylistHandlers::getAll},
         {QStringLiteral("PlaylistUpload"), storedPlaylistHandlers::upload},
 
-        {QStringLiteral("LibraryGet"), libraryHandlers::get},
         {QStringLiteral("LibraryPicture"), libraryHandlers::picture},
         {QStringLiteral("LibraryLoad"), libraryHandlers::load},
 
@@ -71,11 +67,26 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
     };
     for (const auto &row : table)
         handlers.insert(row.first, row.second);
+
+    const QList<QPair<QString, StreamHandler>> listingTable = {
+        {QStringLiteral("PlaylistGet"), playlistHandlers::get},
+        {QStringLiteral("PlaylistGetSingle"), storedPlaylistHandlers::getSingle},
+        {QStringLiteral("PlaylistGetAll"), storedPlaylistHandlers::getAll},
+        {QStringLiteral("LibraryGet"), libraryHandlers::get},
+    };
+    for (const auto &row : listingTable)
+        listings.insert(row.first, row.second);
 }
 
-QByteArray RequestDispatcher::dispatch(const Request &request, Session &session)
+std::unique_ptr<ResponseStream> RequestDispatcher::dispatch(const Request &request, Session &session)
 {
     HandlerContext context{engine, session};
+    const auto listing = listings.constFind(request.name);
+    if (listing != listings.constEnd()) {
+        if (emulog::verbose())
+            emulog::detail(session.peer() + QLatin1Char(' ') + request.summary() + QStringLiteral(" -> listing"));
+        return (*listing)(request, context);
+    }
     const auto handler = handlers.constFind(request.name);
     const QByteArray response = handler != handlers.constEnd()
                                     ? (*handler)(request, context)
@@ -88,5 +99,5 @@ QByteArray RequestDispatcher::dispatch(const Request &request, Session &session)
             outcome = QStringLiteral("OK");
         emulog::detail(session.peer() + QLatin1Char(' ') + request.summary() + QStringLiteral(" -> ") + outcome);
     }
-    return response;
+    return wholeResponse(response);
 }

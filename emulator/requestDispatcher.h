@@ -13,11 +13,12 @@ public:
 
     // The response to one request; an element the engine does not know gets
     // the result "Error" under its own name.
-    QByteArray dispatch(const Request &request, Session &session);
+    std::unique_ptr<ResponseStream> dispatch(const Request &request, Session &session);
 
 private:
     Engine &engine;
     QHash<QString, Handler> handlers;
+    QHash<QString, StreamHandler> listings;
 };
 
 #endif

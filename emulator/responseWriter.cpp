@@ -7,8 +7,10 @@
 #include <algorithm>
 
 ResponseWriter::ResponseWriter(const QString &root, SecureSession *security)
-    : writer(&buffer), security(security)
+    : security(security)
 {
+    device.open(QIODevice::WriteOnly);
+    writer.setDevice(&device);
     writer.setAutoFormatting(false);
     writer.writeStartDocument();
     startElement(root);
@@ -97,9 +99,18 @@ QByteArray ResponseWriter::finish()
     while (depth > 0)
         endElement();
     writer.writeEndDocument(); // adds the line feed
-    if (!buffer.endsWith('\n'))
-        buffer.append('\n');
-    return buffer;
+    QByteArray rest = take();
+    if (!rest.endsWith('\n'))
+        rest.append('\n');
+    return rest;
+}
+
+QByteArray ResponseWriter::take()
+{
+    QByteArray written;
+    written.swap(device.buffer());
+    device.seek(0);
+    return written;
 }
 
 QByteArray ResponseWriter::result(const QString &root, bool ok, SecureSession *security)

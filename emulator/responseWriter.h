@@ -1,6 +1,7 @@
 #ifndef EMULATOR_RESPONSEWRITER_H
 #define EMULATOR_RESPONSEWRITER_H
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamWriter>
@@ -33,8 +34,13 @@ public:
     void startElement(const QString &name);
     void endElement();
 
-    // Closes every open element and returns the document with its line feed.
+    // Closes every open element and returns the document with its line feed
+    // (what take() has not given yet).
     QByteArray finish();
+
+    // The document written so far, for a client that receives it in pieces.
+    QByteArray take();
+    qsizetype pendingBytes() const { return device.size(); }
 
     // The plain result forms: <Name result="OK"/> and <Name result="Error"/>.
     static QByteArray result(const QString &root, bool ok, SecureSession *security);
@@ -42,7 +48,7 @@ public:
 private:
     void writeAuthenticationIfPending();
 
-    QByteArray buffer;
+    QBuffer device;
     QXmlStreamWriter writer;
     SecureSession *security;
     int depth = 0;

@@ -27,6 +27,11 @@ void StatusTicker::unsubscribe(ClientConnection *connection)
         timer.stop();
 }
 
+bool StatusTicker::isSubscribed(ClientConnection *connection) const
+{
+    return subscribers.contains(connection);
+}
+
 void StatusTicker::tick()
 {
     engine.state.update();

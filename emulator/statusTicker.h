@@ -21,6 +21,7 @@ public:
 
     void subscribe(ClientConnection *connection);
     void unsubscribe(ClientConnection *connection);
+    bool isSubscribed(ClientConnection *connection) const;
 
 private slots:
     void tick();

@@ -35,14 +35,36 @@ void writeTrack(ResponseWriter &writer, const Track &track)
     writer.endElement();
 }
 
-void writePlaylist(ResponseWriter &writer, const QString &name, const QList<Track> &tracks)
+// Writes the lists one track at a time, from copies of them as they were
+// asked for.
+class PlaylistsWriter
 {
-    writer.startElement(u"Playlist"_s);
-    writer.text(u"name"_s, name);
-    for (const Track &track : tracks)
-        writeTrack(writer, track);
-    writer.endElement();
-}
+public:
+    explicit PlaylistsWriter(const QMap<QString, QList<Track>> &lists) : lists(lists), list(this->lists.cbegin()) {}
+
+    bool operator()(ResponseWriter &writer)
+    {
+        if (list == lists.cend())
+            return false;
+        if (track == 0) {
+            writer.startElement(u"Playlist"_s);
+            writer.text(u"name"_s, list.key());
+        }
+        if (track < list.value().size())
+            writeTrack(writer, list.value().at(track++));
+        if (track >= list.value().size()) {
+            writer.endElement();
+            ++list;
+            track = 0;
+        }
+        return list != lists.cend();
+    }
+
+private:
+    const QMap<QString, QList<Track>> lists;
+    QMap<QString, QList<Track>>::const_iterator list;
+    qsizetype track = 0;
+};
 
 } // namespace
 
@@ -54,8 +76,7 @@ QByteArray save(const Request &request, HandlerContext &context)
     if (name.trimmed().isEmpty())
         return plainResult(request, context, false);
     context.engine.state.update();
-    context.engine.stored.save(name, context.engine.state.playlist());
-    return plainResult(request, context, true);
+    return plainResult(request, context, context.engine.stored.save(name, context.engine.state.playlist()));
 }
 
 QByteArray load(const Request &request, HandlerContext &context)
@@ -85,23 +106,19 @@ QByteArray list(const Request &request, HandlerContext &context)
     return writer.finish();
 }
 
-QByteArray getSingle(const Request &request, HandlerContext &context)
+std::unique_ptr<ResponseStream> getSingle(const Request &request, HandlerContext &context)
 {
     const QString name = request.value("name"_L1);
     if (!context.engine.stored.contains(name))
-        return plainResult(request, context, false);
-    ResponseWriter writer(request.name, context.session.security());
-    writePlaylist(writer, name, context.engine.stored.get(name));
-    return writer.finish();
+        return wholeResponse(plainResult(request, context, false));
+    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.session.security()),
+                           PlaylistsWriter({{name, context.engine.stored.get(name)}}));
 }
 
-QByteArray getAll(const Request &request, HandlerContext &context)
+std::unique_ptr<ResponseStream> getAll(const Request &request, HandlerContext &context)
 {
-    ResponseWriter writer(request.name, context.session.security());
-    const auto &all = context.engine.stored.all();
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        writePlaylist(writer, it.key(), it.value());
-    return writer.finish();
+    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.session.security()),
+                           PlaylistsWriter(context.engine.stored.all()));
 }
 
 // An M3U or M3U8 text, stored under the file's base name.
@@ -115,8 +132,7 @@ QByteArray upload(const Request &request, HandlerContext &context)
         request.text, [&engine](const QString &uri) { return engine.resolve(uri); });
     if (!tracks)
         return plainResult(request, context, false);
-    context.engine.stored.save(name, *tracks);
-    return plainResult(request, context, true);
+    return plainResult(request, context, context.engine.stored.save(name, *tracks));
 }
 
 } // namespace storedPlaylistHandlers

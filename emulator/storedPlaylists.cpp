@@ -2,10 +2,42 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// Stored lists live in memory for as long as the emulator runs, and any
+// client may add to them: these bounds keep that to some hundred MiB (a track
+// holds about 1 KiB of text) while leaving room for real collections.
+constexpr qsizetype maxLists = 1000;
+constexpr qsizetype maxTracks = 100000; // in all lists together
+
+} // namespace
+
+bool StoredPlaylists::save(const QString &name, const QList<Track> &tracks)
+{
+    const qsizetype replaced = lists.contains(name) ? lists.value(name).size() : 0;
+    if (!lists.contains(name) && lists.size() >= maxLists)
+        return false;
+    if (trackCount - replaced + tracks.size() > maxTracks)
+        return false;
+    lists.insert(name, tracks);
+    trackCount += tracks.size() - replaced;
+    return true;
+}
+
+bool StoredPlaylists::remove(const QString &name)
+{
+    const auto found = lists.constFind(name);
+    if (found == lists.cend())
+        return false;
+    trackCount -= found->size();
+    lists.erase(found);
+    return true;
+}
+
 std::optional<QList<Track>> StoredPlaylists::parseM3u(
     const QString &text, const std::function<Track(const QString &)> &resolve)
 {
-    constexpr int maxEntries = 100000; // an upload is bounded by the request size anyway
+    constexpr int maxEntries = 100000; // as many as all stored lists may hold
     static const QRegularExpression extinf(QStringLiteral("^#EXTINF:\\s*(-?[0-9.]+)\\s*,(.*)$"));
     QList<Track> tracks;
     double pendingLength = -1.0;

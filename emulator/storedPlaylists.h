@@ -21,8 +21,10 @@ public:
     QList<Track> get(const QString &name) const { return lists.value(name); }
     const QMap<QString, QList<Track>> &all() const { return lists; }
 
-    void save(const QString &name, const QList<Track> &tracks) { lists.insert(name, tracks); }
-    bool remove(const QString &name) { return lists.remove(name) > 0; }
+    // Stores or replaces a list; false, keeping everything as it was, when
+    // that would pass the bounds on the number of lists or of their tracks.
+    bool save(const QString &name, const QList<Track> &tracks);
+    bool remove(const QString &name);
 
     // Parses an uploaded M3U/M3U8 playlist; `resolve` turns each URI into a
     // track. Gives nothing when the text names no entry.
@@ -31,6 +33,7 @@ public:
 
 private:
     QMap<QString, QList<Track>> lists;
+    qsizetype trackCount = 0; // over all lists
 };
 
 #endif

@@ -16,6 +16,7 @@ public:
     bool start(const QStringList &arguments);
     void stop();
     bool isRunning() const { return process.state() == QProcess::Running; }
+    qint64 processId() const { return process.processId(); }
 
     // The port of the first listening address, from the start-up log.
     quint16 port() const { return listenPort; }

@@ -89,7 +89,9 @@ private:
 
 void tst_emulatorEndToEnd::init()
 {
-    QVERIFY2(emulator.start({"--no-discovery", "--tick-ms", "100", "--verbose"}),
+    // LibraryLoad reaches only under the root; the tests' folders are temporary.
+    QVERIFY2(emulator.start({"--no-discovery", "--tick-ms", "100", "--verbose", "--library-root",
+                             QDir::tempPath()}),
              qPrintable(emulator.log()));
     QCOMPARE(emulator.port(), quint16(4321));
 }

@@ -1,9 +1,11 @@
 // The emulator on its own, through raw sockets: framing, malformed and
 // oversized requests, clients that vanish, several clients at once, the
-// picture payload, and a secure session done with Botan directly.
+// picture payload, a secure session done with Botan directly, and the bounds
+// that keep hostile clients from stalling or swelling it.
 #include "emulatorProcess.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +23,11 @@
 #include <botan/pubkey.h>
 #include <botan/x509_key.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,6 +71,17 @@ public:
             while (!reader.atEnd())
                 reader.readNext();
             if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+        }
+        return text;
+    }
+    // A long listing: lines up to the one that closes it.
+    QByteArray listing(const QByteArray &closing)
+    {
+        QByteArray text;
+        for (QByteArray next = line(); !next.isEmpty(); next = line()) {
+            text += next;
+            if (next.endsWith(closing + '\n'))
                 break;
         }
         return text;
@@ -114,6 +131,33 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The resident memory of a process, in KiB.
+qint64 residentKib(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Lets this process, and the emulators it starts, hold `count` descriptors.
+bool allowDescriptors(rlim_t count)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur >= count)
+        return true;
+    if (limit.rlim_max < count)
+        return false;
+    limit.rlim_cur = count;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 std::vector<uint8_t> bytesOf(const QByteArray &bytes)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
@@ -139,6 +183,13 @@ private slots:
     void inlinePictures();
     void keygenWritesStandardKeys();
     void secureSession();
+    void hostileRequestDoesNotStallOthers_data();
+    void hostileRequestDoesNotStallOthers();
+    void idleConnectionsMakeRoom();
+    void idleTimeoutSparesSubscribers();
+    void slowReadersHaveBoundedOutput();
+    void storedPlaylistsAreBounded();
+    void libraryLoadOnlyUnderRoot();
 
 private:
     EmulatorProcess emulator;
@@ -493,6 +544,235 @@ void tst_emulatorProtocol::secureSession()
     const QXmlStreamAttributes again = attributesOf(second.answer(), "SessionAuthentication");
     QVERIFY(!again.value("public_key").isEmpty());
     QVERIFY(again.value("public_key") != auth.value("public_key"));
+}
+
+void tst_emulatorProtocol::hostileRequestDoesNotStallOthers_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    // Each of these took the emulator from half a minute to several minutes,
+    // and every other client waited.
+    QByteArray lines;
+    for (int i = 0; i < 50000; ++i)
+        lines += "#c line\n";
+    QTest::newRow("CDATA over many lines")
+        << document("<PlaylistUpload filename=\"many.m3u\"><![CDATA[" + lines
+                    + "http://radio.example/one.mp3\n]]></PlaylistUpload>")
+        << document(R"(<PlaylistUpload result="OK"/>)");
+    QTest::newRow("comment over many lines")
+        << document("<PlaylistClear><!--" + lines + "--></PlaylistClear>")
+        << document(R"(<PlaylistClear result="OK"/>)");
+    QByteArray attributes;
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("80000 attributes") << document("<GetInfo" + attributes + "/>")
+                                      << document(R"(<GetInfo result="Error"/>)");
+    QTest::newRow("attributes of a child")
+        << document(R"(<PlaylistAdd uri="x" queued="0" clear="0" start="0" freewheel="0"><metadata)"
+                    + attributes + "/></PlaylistAdd>")
+        << document(R"(<PlaylistAdd result="Error"/>)");
+}
+
+void tst_emulatorProtocol::hostileRequestDoesNotStallOthers()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    Peer hostile, other;
+    QVERIFY(hostile.open(emulator.port()));
+    QVERIFY(other.open(emulator.port()));
+    hostile.send(request);
+    QElapsedTimer served;
+    served.start();
+    other.send(document("<GetInfo/>"));
+    QVERIFY(other.answer().contains("<GetInfo "));
+    QCOMPARE(hostile.answer(), answer);
+    qInfo("both answered after %lld ms", served.elapsed());
+    // The connection goes on with the next request.
+    hostile.send(document("<GetInfo/>"));
+    QVERIFY(hostile.answer().contains("<GetInfo "));
+}
+
+void tst_emulatorProtocol::idleConnectionsMakeRoom()
+{
+    constexpr int idleClients = 300; // more than the emulator takes at once
+    if (!allowDescriptors(2 * idleClients + 100))
+        QSKIP("cannot open enough descriptors here");
+    EmulatorProcess crowded;
+    QVERIFY2(crowded.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery"}),
+             qPrintable(crowded.log()));
+    std::vector<std::unique_ptr<Peer>> idle;
+    for (int i = 0; i < idleClients; ++i) {
+        idle.push_back(std::make_unique<Peer>());
+        QVERIFY(idle.back()->open(crowded.port()));
+    }
+    Peer next;
+    QVERIFY(next.open(crowded.port()));
+    next.send(document("<GetInfo/>"));
+    QVERIFY(next.answer().contains("<GetInfo "));
+    // The ones that waited longest made room.
+    QVERIFY(idle.front()->closedByServer());
+    QCOMPARE(idle.back()->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void tst_emulatorProtocol::idleTimeoutSparesSubscribers()
+{
+    EmulatorProcess quick;
+    QVERIFY2(quick.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--idle-ms", "300",
+                          "--tick-ms", "1000"}),
+             qPrintable(quick.log()));
+    Peer listener, idle;
+    QVERIFY(listener.open(quick.port()));
+    QVERIFY(idle.open(quick.port()));
+    listener.send(document(R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="1" start="1" freewheel="0"/>)"));
+    QCOMPARE(listener.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QVERIFY(listener.answer().contains("<Status "));
+
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(idle.closedByServer());
+    QVERIFY(waited.elapsed() < 4000);
+    // Reports come a second apart, longer than the idle time: the
+    // subscription keeps the connection.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(listener.answer().contains("<Status "));
+    QCOMPARE(listener.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void tst_emulatorProtocol::slowReadersHaveBoundedOutput()
+{
+    constexpr int readers = 40;
+    constexpr int entries = 20000;
+    EmulatorProcess fresh;
+    QVERIFY2(fresh.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery"}),
+             qPrintable(fresh.log()));
+    Peer reading;
+    QVERIFY(reading.open(fresh.port()));
+    QByteArray m3u;
+    for (int i = 0; i < entries; ++i)
+        m3u += "http://radio.example/" + QByteArray::number(i) + ".mp3\n";
+    reading.send(document("<PlaylistUpload filename=\"long.m3u\">" + m3u + "</PlaylistUpload>"));
+    QCOMPARE(reading.answer(), document(R"(<PlaylistUpload result="OK"/>)"));
+    reading.send(document(R"(<PlaylistLoad name="long"/>)"));
+    QCOMPARE(reading.answer(), document(R"(<PlaylistLoad result="OK"/>)"));
+    const qint64 before = residentKib(fresh.processId());
+    QVERIFY(before > 0);
+
+    // Each listing is made for its client: some MiB each, if made whole.
+    std::vector<std::unique_ptr<Peer>> stalled;
+    for (int i = 0; i < readers; ++i) {
+        stalled.push_back(std::make_unique<Peer>());
+        Peer &peer = *stalled.back();
+        QVERIFY(peer.open(fresh.port()));
+        // Never reads; the system's buffers for it stay small, so that what
+        // waits for it waits in the emulator.
+        peer.socket.setReadBufferSize(4096);
+        peer.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+        peer.send(document(R"(<PlaylistGet picture="0"/>)").repeated(2));
+    }
+    QTest::qWait(1000);
+    Peer other;
+    QVERIFY(other.open(fresh.port()));
+    other.send(document("<GetInfo/>"));
+    QVERIFY(other.answer().contains("<GetInfo "));
+    const qint64 grown = residentKib(fresh.processId()) - before;
+    qInfo("%d readers that stopped added %lld KiB", readers, grown);
+    QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
+
+    // Listings written in many pieces arrive whole.
+    reading.send(document(R"(<PlaylistGet picture="0"/>)"));
+    const QList<QXmlStreamAttributes> items = allAttributesOf(reading.listing("</PlaylistGet>"), "PlaylistItem");
+    QCOMPARE(items.size(), entries);
+    QCOMPARE(items.last().value("index"), QString::number(entries - 1));
+    reading.send(document(R"(<PlaylistGetAll/>)"));
+    const QList<QXmlStreamAttributes> tracks = allAttributesOf(reading.listing("</PlaylistGetAll>"), "track");
+    QCOMPARE(tracks.size(), entries);
+    QCOMPARE(tracks.last().value("uri"), QStringLiteral("http://radio.example/%1.mp3").arg(entries - 1));
+}
+
+void tst_emulatorProtocol::storedPlaylistsAreBounded()
+{
+    EmulatorProcess fresh;
+    QVERIFY2(fresh.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery"}),
+             qPrintable(fresh.log()));
+    Peer peer;
+    QVERIFY(peer.open(fresh.port()));
+    const auto upload = [](const QByteArray &name, int entries) {
+        return document("<PlaylistUpload filename=\"" + name + ".m3u\">"
+                        + QByteArray("u\n").repeated(entries) + "</PlaylistUpload>");
+    };
+    const QByteArray ok = document(R"(<PlaylistUpload result="OK"/>)");
+    const QByteArray error = document(R"(<PlaylistUpload result="Error"/>)");
+
+    // As many tracks as all lists may hold, then not one more.
+    peer.send(upload("huge", 100000));
+    QCOMPARE(peer.answer(), ok);
+    peer.send(upload("one", 1));
+    QCOMPARE(peer.answer(), error);
+    peer.send(document(R"(<PlaylistSave name="current"/>)")); // the playlist is empty: no tracks
+    QCOMPARE(peer.answer(), document(R"(<PlaylistSave result="OK"/>)"));
+    peer.send(document(R"(<PlaylistDelete name="huge"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistDelete result="OK"/>)"));
+    peer.send(upload("one", 1));
+    QCOMPARE(peer.answer(), ok);
+
+    // So many lists, then not one more; replacing one is still allowed.
+    QByteArray many;
+    for (int i = 0; i < 998; ++i)
+        many += upload("list " + QByteArray::number(i), 1);
+    peer.send(many);
+    for (int i = 0; i < 998; ++i)
+        QCOMPARE(peer.answer(), ok);
+    peer.send(upload("one too many", 1));
+    QCOMPARE(peer.answer(), error);
+    peer.send(upload("list 7", 2));
+    QCOMPARE(peer.answer(), ok);
+}
+
+void tst_emulatorProtocol::libraryLoadOnlyUnderRoot()
+{
+    QTemporaryDir folder;
+    QDir root(folder.path());
+    QVERIFY(root.mkpath("music/Artist - Album"));
+    QVERIFY(root.mkpath("musicx"));
+    QFile audio(root.filePath("music/Artist - Album/01 Song.flac"));
+    QVERIFY(audio.open(QIODevice::WriteOnly));
+    audio.write("fLaC");
+    audio.close();
+    QVERIFY(QFile::link("/", root.filePath("music/everything")));
+
+    EmulatorProcess rooted;
+    QVERIFY2(rooted.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--library-root",
+                           root.filePath("music")}),
+             qPrintable(rooted.log()));
+    EmulatorProcess unrooted;
+    QVERIFY2(unrooted.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery"}),
+             qPrintable(unrooted.log()));
+    Peer peer, other;
+    QVERIFY(peer.open(rooted.port()));
+    QVERIFY(other.open(unrooted.port()));
+
+    const auto load = [](const QString &path) {
+        return document("<LibraryLoad value=\"" + path.toUtf8() + "\"/>");
+    };
+    const QByteArray ok = document(R"(<LibraryLoad result="OK"/>)");
+    const QByteArray error = document(R"(<LibraryLoad result="Error"/>)");
+    const QList<QPair<QString, QByteArray>> cases = {
+        {"/", error},
+        {root.path(), error},
+        {root.filePath("music/.."), error},
+        {root.filePath("music/everything"), error},
+        {root.filePath("music") + "x", error},
+        {root.filePath("music"), ok},
+        {root.filePath("music/Artist - Album"), ok},
+    };
+    for (const auto &[path, expected] : cases) {
+        peer.send(load(path));
+        QVERIFY2(peer.answer() == expected, qPrintable(path));
+        // Without a root, no folder is loaded.
+        other.send(load(path));
+        QVERIFY2(other.answer() == error, qPrintable(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorProtocol)
