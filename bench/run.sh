@@ -92,13 +92,11 @@ mapfile -t m < <("$measure" 5 -- "$client" localhost --library-get -- "$bin/prin
 row "--library-get, 100 000 entries ($lines lines) vs print floor" "${m[0]}" "${m[1]}"
 library100k_cpu=${m[0]%% *}
 
-# The emulator writes every response document on one line, and the client
-# parses whole lines only, so it has to hold that whole listing at once. The
-# same listing with a line feed after every entry shows what the client holds
-# when the engine breaks its lines.
+# The same listing replayed with a line feed after every entry, whatever line
+# breaks the emulator chooses.
 exec 3<>/dev/tcp/127.0.0.1/4321
 printf '%s\n' "$library_request" >&3
-head -n 1 <&3 >"$work/library.xml"
+{ sed '/<\/LibraryGet>/q' <&3 | tr -d '\n'; echo; } >"$work/library.xml"
 exec 3<&-
 sed -e 's#/>#&\n#g' -e 's#</LibraryDirectory>#&\n#g' "$work/library.xml" >"$work/library-lines.xml"
 start_engine "$bin/replay-peer" "$work/library-lines.xml"

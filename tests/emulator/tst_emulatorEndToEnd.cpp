@@ -473,13 +473,20 @@ void tst_emulatorEndToEnd::authenticatedSession()
 // without a reason is still named.
 void tst_emulatorEndToEnd::hostWithPort()
 {
-    EmulatorProcess other;
-    QVERIFY2(other.start({"--no-discovery", "--port", "0"}), qPrintable(other.log()));
-    const QString port = QString::number(other.port());
     const QString info = firstLine({"--get-info"});
     QVERIFY(!info.isEmpty());
 
-    for (const QString &host : {"127.0.0.1:" + port, "localhost:" + port, "[::1]:" + port}) {
+    // Port 0 picks a free port per listening address, so one family each.
+    EmulatorProcess ipv4;
+    QVERIFY2(ipv4.start({"--no-discovery", "--listen", "127.0.0.1", "--port", "0"}),
+             qPrintable(ipv4.log()));
+    const QString port = QString::number(ipv4.port());
+    QStringList hosts{"127.0.0.1:" + port, "localhost:" + port};
+    EmulatorProcess ipv6;
+    if (ipv6.start({"--no-discovery", "--listen", "::1", "--port", "0"}))
+        hosts.append("[::1]:" + QString::number(ipv6.port()));
+
+    for (const QString &host : hosts) {
         const ClientRun run = runClient({host, "--get-info"});
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(host + ": " + run.lines.join('\n')));
         QCOMPARE(run.lines, QStringList{info});
