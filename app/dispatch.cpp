@@ -2,6 +2,7 @@
 // media locations to queue.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "playlistFile.h"
 #include "print.h"
 
 #include <QCoreApplication>
@@ -42,19 +43,15 @@ const clControlApplication::Option clControlApplication::options[] = {
     {"--playlist-delete", [](Command &c) { c.interface.playlistDelete(c.value); }},
     {"--playlist-upload",
      [](Command &c) {
-         // Uploading nothing over the engine's copy would lose the stored
-         // playlist, so an unreadable file sends nothing.
-         QFile file(c.value);
-         QByteArray data;
-         if (file.open(QIODevice::ReadOnly))
-             data = file.readAll();
-         if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-             const QString reason = QStringLiteral("%1: %2").arg(c.value, file.errorString());
-             print("error: %s", reason.toUtf8().constData());
+         // Uploading nothing or a damaged text over the engine's copy would
+         // lose the stored playlist, so a file that fails the checks sends nothing.
+         const PlaylistFile file = readPlaylistFile(c.value);
+         if (!file.error.isEmpty()) {
+             print("error: %s", file.error.toUtf8().constData());
              c.app.finish(ExitFailure);
              return;
          }
-         c.interface.playlistUpload(QFileInfo(c.value).fileName(), data);
+         c.interface.playlistUpload(QFileInfo(c.value).fileName(), file.data);
      }},
     {"--playlist-clear", [](Command &c) { c.interface.playlistClear(); }},
     {"--matrix-list", [](Command &c) { c.interface.matrixListProfiles(); }},
