@@ -60,10 +60,10 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
             return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, values->text));
         return {};
     case ValueKind::File: {
-        QString reason;
-        if (!readPlaylistFile(values->text, &values->file, &reason))
-            return {QStringLiteral("%1: %2").arg(values->text, reason),
-                    clControlApplication::ExitFailure, false};
+        PlaylistFile file = readPlaylistFile(values->text);
+        if (!file.error.isEmpty())
+            return {file.error, clControlApplication::ExitFailure, false};
+        values->file = std::move(file.data);
         values->fileName = QFileInfo(values->text).fileName();
         return {};
     }

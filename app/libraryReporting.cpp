@@ -1,5 +1,6 @@
 // Lines for library listings and playlists, and the saved library picture.
 #include "clControlApplication.h"
+#include "pictureFile.h"
 #include "print.h"
 
 #include <QCryptographicHash>
@@ -46,11 +47,10 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
 
     const QString fileName = picture.startsWith(pngSignature) ? QStringLiteral("library.png")
                                                               : QStringLiteral("library.jpg");
-    QFile file(fileName);
     // A picture that was announced as saved but is not there is a failure.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(picture) != picture.size()
-        || !file.flush()) {
-        print("error: %s", printable(QStringLiteral("%1: %2").arg(fileName, file.errorString())).constData());
+    const QString failure = savePictureFile(fileName, picture);
+    if (!failure.isEmpty()) {
+        print("error: %s", printable(QStringLiteral("%1: %2").arg(fileName, failure)).constData());
         finish(ExitFailure);
     }
 }

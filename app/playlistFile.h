@@ -4,9 +4,16 @@
 #include <QByteArray>
 #include <QString>
 
-// Reads the local playlist that "--playlist-upload" sends. False, with the
-// reason, when it cannot be read: uploading nothing over the engine's copy
-// would lose the stored playlist.
-bool readPlaylistFile(const QString &path, QByteArray *content, QString *reason);
+// A playlist file to upload: its bytes, or why it may not be sent.
+struct PlaylistFile
+{
+    QByteArray data;
+    QString error; // "PATH: reason"; empty when data holds the file
+};
+
+// Reads a playlist for upload. Only a regular file of bounded size holding
+// valid UTF-8 text is accepted: the upload replaces the engine's copy, so a
+// device, a pipe or a damaged text must not get that far.
+PlaylistFile readPlaylistFile(const QString &path);
 
 #endif

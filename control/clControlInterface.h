@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantHash>
 
+#include "markupScanner.h"
+
 #include <memory>
 
 class QTcpSocket;
@@ -222,7 +224,8 @@ private:
     static const StartRule startRules[];
     static const EndRule endRules[];
 
-    void decodeLine(QByteArrayView line);
+    bool decodePiece(QByteArrayView piece);
+    void refuse(const QString &message);
     void takePayload();
     void startPayload(int size, const QString &type);
     void handleStartElement();
@@ -272,11 +275,15 @@ private:
     QTcpSocket *controlSocket = nullptr;
     std::unique_ptr<QXmlStreamReader> xmlReader;
     std::unique_ptr<QXmlStreamWriter> xmlWriter;
+    // Received bytes not yet handed to the reader.
     QByteArray receiveBuffer;
-    // Bytes at the front of receiveBuffer already searched for a line feed in
-    // vain; a line that arrives in many reads is then searched once, not once
-    // per read.
-    qsizetype receiveSearched = 0;
+    // Bytes at the front of receiveBuffer already scanned; a line that
+    // arrives in many reads is then scanned once, not once per read.
+    qsizetype receiveScanned = 0;
+    MarkupScanner markupScanner;
+    // The reader ended its document before the end of a line: the rest of
+    // that line is dropped, as a line handed over whole would have been.
+    bool skippingLine = false;
     bool isAuthenticated = false;
     // Set from probeAuthentication until the end of the first document read
     // after it, which then reports nothing but the authentication.

@@ -13,6 +13,25 @@ namespace {
 // bytes arrive, so a bogus announcement cannot exhaust memory.
 constexpr int maxPictureReserve = 16 * 1024 * 1024;
 
+// Cover art is a few megabytes at most; a larger announcement is refused
+// rather than collected.
+constexpr int maxPictureBytes = 64 * 1024 * 1024;
+
+// The most the decoder holds of one line, tag, comment or text run before the
+// reader may take it. An element carrying an inline cover in base64 stays far
+// below this; a peer that never ends its element is cut off here instead of
+// growing the client without limit.
+constexpr qsizetype maxItemBytes = 16 * 1024 * 1024;
+
+// A long line (a whole listing on one line) goes to the reader in pieces of
+// about this size, each cut after a complete element, so neither the line
+// nor the reader's copy of it is ever held whole.
+constexpr qsizetype feedPieceBytes = 64 * 1024;
+
+// Far deeper than any answer nests; each open element costs the reader and
+// the decoder memory that a peer could otherwise grow without end.
+constexpr qsizetype maxElementDepth = 100000;
+
 } // namespace
 
 // Start elements, tried in this order; an element no rule claims is a plain result.
@@ -70,26 +89,66 @@ void clControlInterface::onReadyRead()
         return;
     }
 
-    // Lines are consumed by offset and the buffer compacted once, so a read
-    // that brings many lines costs time linear in its size.
-    qsizetype consumed = 0;
-    bool incompleteLine = false;
-    while (pictureBytesPending == 0 && xmlReader) {
-        const qsizetype lineEnd = receiveBuffer.indexOf('\n', std::max(consumed, receiveSearched));
-        if (lineEnd < 0) {
-            incompleteLine = true;
-            break;
+    // Bytes are scanned once each and handed over by offset; the buffer is
+    // compacted once per read. A stretch goes to the reader when a line ends
+    // outside markup, or after a complete element once a line has grown long.
+    // Where the stretches end depends only on the bytes, never on how they
+    // were split into reads, so the signals do not either.
+    qsizetype fed = 0;
+    qsizetype at = receiveScanned;
+    while (xmlReader && at < receiveBuffer.size()) {
+        const char c = receiveBuffer.at(at++);
+        if (skippingLine) {
+            if (c != '\n')
+                continue;
+            skippingLine = false;
+            fed = at;
+            if (pictureBytesPending > 0)
+                break;
+            continue;
         }
-        decodeLine(QByteArrayView(receiveBuffer).sliced(consumed, lineEnd + 1 - consumed));
-        consumed = lineEnd + 1;
+        const bool closed = markupScanner.advance(c);
+        const bool lineEnd = c == '\n' && markupScanner.inText();
+        if (lineEnd || (closed && at - fed >= feedPieceBytes)) {
+            const bool ended = decodePiece(QByteArrayView(receiveBuffer).sliced(fed, at - fed));
+            fed = at;
+            if (ended) {
+                markupScanner.reset();
+                skippingLine = !lineEnd;
+                if (lineEnd && pictureBytesPending > 0)
+                    break;
+            }
+        } else if (at - fed > maxItemBytes) {
+            refuse(QStringLiteral("response item longer than the limit of %1 bytes").arg(maxItemBytes));
+        }
     }
-    receiveBuffer.remove(0, consumed);
-    receiveSearched = incompleteLine ? receiveBuffer.size() : 0;
+    if (!xmlReader) {
+        // The connection is gone; nothing left here will be read.
+        receiveBuffer.clear();
+        receiveScanned = 0;
+        return;
+    }
+    receiveBuffer.remove(0, fed);
+    receiveScanned = at - fed;
 
     // Picture bytes that came with the announcing line are already here;
     // nothing may follow them on the wire, so take them now.
     if (pictureBytesPending > 0)
         takePayload();
+}
+
+void clControlInterface::refuse(const QString &message)
+{
+    // What follows cannot be decoded any more, so the connection ends here.
+    receiveBuffer.clear();
+    receiveScanned = 0;
+    skippingLine = false;
+    markupScanner.reset();
+    pictureBytesPending = 0;
+    pictureData.clear();
+    xmlReader.reset();
+    emit error(message);
+    controlSocket->abort();
 }
 
 void clControlInterface::takePayload()
@@ -99,7 +158,7 @@ void clControlInterface::takePayload()
     const qsizetype taken = std::min<qsizetype>(pictureBytesPending, receiveBuffer.size());
     pictureData.append(receiveBuffer.constData(), taken);
     receiveBuffer.remove(0, taken);
-    receiveSearched = 0;
+    receiveScanned = 0;
     pictureBytesPending -= int(taken);
     if (pictureBytesPending > 0)
         return;
@@ -112,29 +171,33 @@ void clControlInterface::takePayload()
     emit endOfData();
 }
 
-void clControlInterface::decodeLine(QByteArrayView line)
+// Hands a stretch to the reader and walks the tokens it completes; true when
+// the reader's document ended in it (finished, failed, or gave way to picture
+// bytes) or the reader is gone.
+bool clControlInterface::decodePiece(QByteArrayView piece)
 {
-    xmlReader->addData(QString::fromUtf8(line));
+    xmlReader->addData(QString::fromUtf8(piece));
     // A receiver may reconnect (dropping the reader) or a handler may switch
-    // to picture bytes; either ends the walk over this line.
+    // to picture bytes; either ends the walk over this stretch.
     while (xmlReader && pictureBytesPending == 0) {
         switch (xmlReader->readNext()) {
         case QXmlStreamReader::NoToken:
-            return;
+            return false;
         case QXmlStreamReader::Invalid:
             if (xmlReader->error() != QXmlStreamReader::PrematureEndOfDocumentError) {
                 const QString message = xmlReader->errorString();
                 xmlReader->clear();
                 emit error(message);
+                return true;
             }
-            return;
+            return false;
         case QXmlStreamReader::EndDocument:
             xmlReader->clear();
             if (probing)
                 probeEndDocument();
             else
                 emit endOfResponse();
-            return;
+            return true;
         case QXmlStreamReader::StartElement:
             handleStartElement();
             break;
@@ -145,6 +208,7 @@ void clControlInterface::decodeLine(QByteArrayView line)
             break;
         }
     }
+    return true;
 }
 
 void clControlInterface::handleStartElement()
@@ -155,6 +219,10 @@ void clControlInterface::handleStartElement()
         return;
     }
     const QString parent = elementStack.isEmpty() ? QString() : elementStack.last();
+    if (elementStack.size() >= maxElementDepth) {
+        refuse(QStringLiteral("response nests elements deeper than %1").arg(maxElementDepth));
+        return;
+    }
     const QXmlStreamAttributes attributes = xmlReader->attributes();
 
     const auto matches = [&](const StartRule &rule) {
@@ -239,6 +307,10 @@ void clControlInterface::startSessionAuthentication(const QXmlStreamAttributes &
 
 void clControlInterface::startPayload(int size, const QString &type)
 {
+    if (size > maxPictureBytes) {
+        refuse(QStringLiteral("picture of %1 bytes is larger than the limit").arg(size));
+        return;
+    }
     pictureBytesPending = size;
     pictureType = type;
     pictureData.clear();

@@ -3,6 +3,7 @@
 #include "clControlInterface.h"
 #include "print.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -15,10 +16,18 @@ namespace {
 constexpr char discoveryGroupV4[] = "239.192.0.199";
 constexpr char discoveryGroupV6[] = "ff08::c7";
 
-// A flood of answers must not hold the slot forever: after this many
-// datagrams it returns to the event loop (whose timer may end the run) and
-// the socket, still readable, calls it again for the rest.
-constexpr int datagramsPerNotification = 64;
+// A flood of answers must not hold the slot forever: after this long it
+// returns to the event loop (whose timer may end the run) and the socket,
+// still readable, calls it again for the rest.
+constexpr qint64 readBudgetMs = 10;
+
+// A real answer is a short document of a few hundred bytes; anything much
+// larger is refused unread, so a flood of big datagrams costs no parsing.
+constexpr qint64 maxAnswerBytes = 4096;
+
+// Answers from many engines, or a flood around the real one, arrive in a
+// burst; the kernel drops what does not fit its buffer (it may grant less).
+constexpr int receiveBufferBytes = 4 * 1024 * 1024;
 
 // A socket bound to both families reports IPv4 senders as IPv4-mapped IPv6
 // addresses; engines on IPv4 are shown as dotted quads.
@@ -42,6 +51,8 @@ void clControlInterface::setupDiscoverySocket()
     discoverySocket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     if (!discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint))
         print("binding discovery socket failed!");
+    discoverySocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                     receiveBufferBytes);
 }
 
 void clControlInterface::discover(quint16 port)
@@ -68,12 +79,16 @@ void clControlInterface::stopDiscovery()
 
 void clControlInterface::onDiscoReadyRead()
 {
-    for (int handled = 0;
-         handled < datagramsPerNotification && discoverySocket->hasPendingDatagrams();
-         ++handled) {
-        const QNetworkDatagram datagram = discoverySocket->receiveDatagram();
-        // A rejected answer ends this call; the rest stay queued for the next one.
-        if (!parseDiscoveryDatagram(datagram.data(), senderText(datagram.senderAddress())))
-            return;
+    QElapsedTimer clock;
+    clock.start();
+    while (discoverySocket->hasPendingDatagrams() && clock.elapsed() < readBudgetMs) {
+        // One byte beyond the limit tells an oversized datagram; the rest of
+        // it is discarded by the kernel, never copied.
+        const QNetworkDatagram datagram = discoverySocket->receiveDatagram(maxAnswerBytes + 1);
+        if (datagram.data().size() > maxAnswerBytes) {
+            print("invalid discovery response: larger than %lld bytes", (long long)maxAnswerBytes);
+            continue;
+        }
+        parseDiscoveryDatagram(datagram.data(), senderText(datagram.senderAddress()));
     }
 }

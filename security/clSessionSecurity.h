@@ -32,6 +32,8 @@ struct clSessionSecurity
     std::unique_ptr<Botan::PK_Key_Agreement> keyAgreement;
     std::unique_ptr<Botan::Public_Key> publicKey;
     std::unique_ptr<Botan::Public_Key> verificationKey;
+    // server.pub held a key, but not one the engine signs with.
+    bool verificationKeyWrongType = false;
     bool keysLoaded = false;
     // A key file exists for the engine, whether or not it loaded: the engine
     // must then prove itself before anything is sent.

@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <botan/data_src.h>
+#include <botan/ed25519.h>
 #include <botan/ecdh.h>
 #include <botan/pkcs8.h>
 #include <botan/x509_key.h>
@@ -31,6 +37,14 @@ static const char *const agreementKdf = "HKDF(SHA-256)";
 // ssh applies to its identity files.
 static const QFile::Permissions foreignAccess = QFile::ReadGroup | QFile::WriteGroup
     | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// A PEM key is well under a kilobyte; a larger file is not a key, and reading
+// it (or a device that never ends) would only cost time and memory.
+constexpr off_t maxKeyFileBytes = 64 * 1024;
+
+// Whoever may write the public key, or swap files in its folder, could make
+// the client trust an engine of their choosing; ssh refuses such files too.
+static const QFile::Permissions foreignWrite = QFile::WriteGroup | QFile::WriteOther;
 
 static QString configurationDirectory()
 {
@@ -74,22 +88,76 @@ static void ignoreKeyFile(const QString &path, const char *reason)
     print("ignoring key file %s: %s", printable(path).constData(), reason);
 }
 
-static std::string nativePath(const QString &path)
+// The file's bytes, or false with the key file named in a debug line. Only a
+// regular file of bounded size is read; opening does not wait on a pipe.
+static bool readKeyFile(const QString &path, std::vector<uint8_t> &content)
 {
-    return QFile::encodeName(path).toStdString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        ignoreKeyFile(path, "not readable");
+        return false;
+    }
+    struct stat status{};
+    const char *problem = nullptr;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        problem = "not a regular file";
+    else if (status.st_size > maxKeyFileBytes)
+        problem = "larger than 65536 bytes";
+    // One byte beyond the limit tells a file that grew since fstat.
+    content.resize(size_t(maxKeyFileBytes) + 1);
+    size_t length = 0;
+    while (!problem && length < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + length, content.size() - length);
+        if (n == 0)
+            break;
+        if (n < 0 && errno != EINTR)
+            problem = "not readable";
+        else if (n > 0)
+            length += size_t(n);
+    }
+    ::close(fd);
+    if (!problem && length > size_t(maxKeyFileBytes))
+        problem = "larger than 65536 bytes";
+    if (problem) {
+        ignoreKeyFile(path, problem);
+        return false;
+    }
+    content.resize(length);
+    return true;
 }
 
 // Library messages about a malformed file can quote its content, so none of
 // them is passed on.
-static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path)
+static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, bool &wrongType)
 {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        ignoreKeyFile(path, "not a regular file");
+        return nullptr;
+    }
+    if (file.permissions() & foreignWrite) {
+        ignoreKeyFile(path, "group or others may write to it");
+        return nullptr;
+    }
+    std::vector<uint8_t> content;
+    if (!readKeyFile(path, content))
+        return nullptr;
+    std::unique_ptr<Botan::Public_Key> key;
     try {
-        Botan::DataSource_Stream source(nativePath(path));
-        return std::unique_ptr<Botan::Public_Key>(Botan::X509::load_key(source));
+        Botan::DataSource_Memory source(content);
+        key.reset(Botan::X509::load_key(source));
     } catch (...) {
         ignoreKeyFile(path, "not a readable public key");
         return nullptr;
     }
+    // The engine signs with Ed25519; any other key would fail inside the
+    // library with a message of its own.
+    if (!dynamic_cast<const Botan::Ed25519_PublicKey *>(key.get())) {
+        ignoreKeyFile(path, "not an Ed25519 public key");
+        wrongType = true;
+        return nullptr;
+    }
+    return key;
 }
 
 static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
@@ -98,8 +166,11 @@ static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
         ignoreKeyFile(path, "group or others have access to it");
         return nullptr;
     }
+    std::vector<uint8_t> content;
+    if (!readKeyFile(path, content))
+        return nullptr;
     try {
-        Botan::DataSource_Stream source(nativePath(path));
+        Botan::DataSource_Memory source(content);
         return Botan::PKCS8::load_key(source);
     } catch (...) {
         ignoreKeyFile(path, "not a readable unencrypted private key");
@@ -112,12 +183,20 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     if (keysLoaded)
         return;
     keysLoaded = true;
-    const QString folder = chooseKeyFolder(engineName);
-    keysProvisioned = holdsKeyFile(folder);
-    const QString verificationPath = keyPath(folder, verificationKeyFile);
+    const QString folderPath = chooseKeyFolder(engineName);
+    keysProvisioned = holdsKeyFile(folderPath);
+    const QString verificationPath = keyPath(folderPath, verificationKeyFile);
+    const QString agreementPath = keyPath(folderPath, agreementKeyFile);
+    const QFileInfo folder(folderPath);
+    if (folder.exists() && (folder.permissions() & foreignWrite)) {
+        for (const QString &path : {verificationPath, agreementPath}) {
+            if (QFileInfo::exists(path))
+                ignoreKeyFile(path, "group or others may write to its folder");
+        }
+        return;
+    }
     if (QFileInfo::exists(verificationPath))
-        verificationKey = readPublicKey(verificationPath);
-    const QString agreementPath = keyPath(folder, agreementKeyFile);
+        verificationKey = readPublicKey(verificationPath, verificationKeyWrongType);
     if (QFileInfo::exists(agreementPath))
         loadAgreementKey(agreementPath);
 }

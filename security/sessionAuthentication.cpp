@@ -8,6 +8,7 @@
 
 static const char *const authenticationFailure = "authentication failure";
 static const char *const signatureFailure = "signature verification failed";
+static const char *const wrongKeyType = "server.pub is not an Ed25519 public key";
 
 // The engine signs a SHA-256 digest of its value; the signature is the plain
 // concatenation of its components, not a DER sequence.
@@ -30,7 +31,8 @@ void clControlInterface::handleSessionAuthentication()
         const std::vector<uint8_t> signature = readBase64Attribute(*xmlReader, "signature");
         security->loadKeys();
         if (!security->verificationKey) {
-            emit error(QString::fromLatin1(authenticationFailure));
+            emit error(QString::fromLatin1(security->verificationKeyWrongType ? wrongKeyType
+                                                                              : authenticationFailure));
             return;
         }
         Botan::PK_Verifier verifier(*security->verificationKey, signaturePadding,

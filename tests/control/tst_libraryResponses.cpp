@@ -5,6 +5,7 @@
 #include "decoderRig.h"
 
 #include <QFile>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -161,13 +162,16 @@ void tst_libraryResponses::hugeAnnouncedSize()
 
     DecoderRig rig;
     const bool started = rig.start();
-    const bool sent = started
-        && rig.peer.send(document("<LibraryPicture size=\"2147483647\" type=\"image/png\"/>") + "abc");
+    if (started)
+        (void)rig.peer.send(document("<LibraryPicture size=\"2147483647\" type=\"image/png\"/>") + "abc");
     setrlimit(RLIMIT_AS, &original);
     QVERIFY(started);
-    QVERIFY(sent);
-    QCOMPARE(rig.recorder.rendered(), QStringList());
-    QVERIFY(clControlInterfaceProbe(rig.client).pictureBytesPending() > 0);
+    // Refused outright, and the connection closed: what follows is not a response.
+    const QStringList signalTexts = rig.recorder.rendered();
+    QVERIFY(!signalTexts.isEmpty());
+    QCOMPARE(signalTexts.first(), QStringLiteral("error(\"picture of 2147483647 bytes is larger than the limit\")"));
+    QCOMPARE(clControlInterfaceProbe(rig.client).pictureBytesPending(), 0);
+    QCOMPARE(rig.client.findChild<QTcpSocket *>()->state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_GUILESS_MAIN(tst_libraryResponses)

@@ -66,6 +66,28 @@ void tst_responseFraming::decoding_data()
     QTest::newRow("invalid UTF-8")
         << document("<GetInfo product=\"a\xff\" version=\"v\" platform=\"p\" engine=\"e\"/>")
         << QStringList{QStringLiteral("info(\"a\ufffd\", \"v\", \"p\", \"e\")"), "endOfResponse()"};
+    // Markup spanning lines reaches the reader once it is complete, however
+    // many lines it takes; the signals are those of the whole document.
+    QTest::newRow("CDATA over many lines")
+        << QByteArray("<?xml version=\"1.0\"?>\n<GetModes><![CDATA[\n") + QByteArray("a > b ]] -->\n").repeated(200)
+               + "]]><ModesItem index=\"1\" name=\"A\" value=\"2\"/></GetModes>\n"
+        << QStringList{"modesItem(1, \"A\", 2)", "modesEnd()", "endOfResponse()"};
+    QTest::newRow("comment over many lines")
+        << QByteArray("<?xml version=\"1.0\"?>\n<GetModes><!--\n") + QByteArray("a > b ]]> - -\n").repeated(200)
+               + "--><ModesItem index=\"1\" name=\"A\" value=\"2\"/></GetModes>\n"
+        << QStringList{"modesItem(1, \"A\", 2)", "modesEnd()", "endOfResponse()"};
+    QTest::newRow("tag over many lines, > in a value")
+        << QByteArray("<?xml version=\"1.0\"?>\n<GetModes><ModesItem\n index=\"1\"\n name=\"A>\n\"\n value=\"2\"/>\n</GetModes>\n")
+        << QStringList{"modesItem(1, \"A> \", 2)", "modesEnd()", "endOfResponse()"};
+    QTest::newRow("declaration with an internal subset")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE GetModes [\n<!-- it's -->\n<!ENTITY m \"<!--\">\n<!ENTITY n \"a>b\">\n]>\n"
+                      "<GetModes><ModesItem index=\"1\" name=\"&n;\" value=\"2\"/></GetModes>\n")
+        << QStringList{"modesItem(1, \"a>b\", 2)", "modesEnd()", "endOfResponse()"};
+    // A long line goes to the reader in pieces cut after elements.
+    QTest::newRow("long line of many elements")
+        << document("<GetModes>" + QByteArray("<ModesItem index=\"1\" name=\"A\" value=\"2\"/>").repeated(3000)
+                    + "</GetModes>")
+        << QStringList(3000, QStringLiteral("modesItem(1, \"A\", 2)")) + QStringList{"modesEnd()", "endOfResponse()"};
 }
 
 void tst_responseFraming::decoding()

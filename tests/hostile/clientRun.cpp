@@ -33,7 +33,8 @@ constexpr long quarantineKib = underAddressSanitizer ? 256 * 1024 : 0;
 
 } // namespace
 
-ClientRun runClient(const QStringList &arguments, const QProcessEnvironment &environment)
+ClientRun runClient(const QStringList &arguments, const QProcessEnvironment &environment,
+                    const QString &workingDirectory)
 {
     ClientRun run;
     QTemporaryDir scratch;
@@ -41,6 +42,8 @@ ClientRun runClient(const QStringList &arguments, const QProcessEnvironment &env
 
     QProcess client;
     client.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty())
+        client.setWorkingDirectory(workingDirectory);
     client.setProgram(QStringLiteral(BOUNDED_RUN_PATH));
     client.setArguments(QStringList{resultPath, QString::number(addressSpaceMb),
                                     QStringLiteral(ENGINECTL_PATH)}

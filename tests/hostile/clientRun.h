@@ -20,8 +20,10 @@ constexpr int clientDeadlineMs = 60000;
 
 // Runs enginectl with the arguments, serving the event loop of the calling
 // thread meanwhile so that a peer living in it can answer.
+// An empty workingDirectory keeps the caller's.
 ClientRun runClient(const QStringList &arguments,
-                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                    const QString &workingDirectory = QString());
 
 // The most a run may hold beyond what it was sent: the program itself, plus a
 // fixed number of working copies of the received bytes (socket buffer, lines,

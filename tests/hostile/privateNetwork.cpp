@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <QFile>
+
 #include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -35,4 +38,17 @@ QString routeMulticastOverLoopback()
     return runIp({QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("224.0.0.0/4"),
                   QStringLiteral("dev"), QStringLiteral("lo"), QStringLiteral("src"),
                   QStringLiteral("127.0.0.1")});
+}
+
+QString mountSmallTmpfs(const QString &path, int kib)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("unshare: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    // Keeps the mount from propagating back to the machine's namespace.
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("private /: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+    if (mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) != 0)
+        return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
 }

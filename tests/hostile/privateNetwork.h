@@ -14,4 +14,9 @@ QString enterPrivateNetwork();
 // loopback (and so back to us) from 127.0.0.1.
 QString routeMulticastOverLoopback();
 
+// Moves the calling thread, and every process it starts from then on, into a
+// mount namespace of its own and mounts there a tmpfs of the given size on
+// path. Needs root; the result is as for enterPrivateNetwork.
+QString mountSmallTmpfs(const QString &path, int kib);
+
 #endif

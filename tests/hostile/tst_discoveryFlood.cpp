@@ -1,6 +1,7 @@
 // The real enginectl --discover while a host floods it with malformed answers:
-// the run still ends after its second, with status 0, one line per datagram it
-// got to, and memory that does not grow with the flood.
+// the run still ends after its second, with status 0, the real answer listed
+// wherever it came in the flood, one line per datagram it got to, and memory
+// that does not grow with the flood.
 #include "clientRun.h"
 #include "privateNetwork.h"
 
@@ -20,7 +21,6 @@ const QHostAddress discoveryGroup(QStringLiteral("239.192.0.199"));
 // one-second window, so a client that let it hold the event loop would hang.
 constexpr int floodLimit = 200000;
 constexpr int floodMs = 5000;
-constexpr int datagramsPerBurst = 200;
 
 const QByteArray validAnswer("<?xml version=\"1.0\"?><discover result=\"OK\" name=\"flood\" version=\"1\"/>");
 
@@ -36,6 +36,36 @@ QByteArrayList malformedAnswers()
             QByteArray(60000, '<')};
 }
 
+// The malformed answers a real engine's answer could be as small as.
+QByteArrayList smallMalformedAnswers()
+{
+    QByteArrayList small;
+    for (const QByteArray &answer : malformedAnswers()) {
+        if (answer.size() <= 100)
+            small.append(answer);
+    }
+    return small;
+}
+
+// A datagram with this many attributes costs a reader far more than its size.
+QByteArray wideAnswer()
+{
+    QByteArray datagram = "<?xml version=\"1.0\"?><discover result=\"OK\"";
+    for (int i = 0; i < 6000; ++i)
+        datagram += " a" + QByteArray::number(i) + "=\"\"";
+    return datagram + ">mirotone</discover>";
+}
+
+// How a flood goes: every intervalMs it sends perBurst datagrams from answers
+// in turn; the real answer goes out in place of datagram number realAt.
+struct FloodPlan
+{
+    int intervalMs;
+    int perBurst;
+    int realAt;
+    QByteArrayList answers;
+};
+
 // Every line the client may print for a datagram of the flood.
 bool isExpectedLine(const QByteArray &line)
 {
@@ -48,6 +78,7 @@ bool isExpectedLine(const QByteArray &line)
 class Flooder
 {
 public:
+    explicit Flooder(const FloodPlan &plan) : plan(plan) {}
     bool listen()
     {
         if (!socket.bind(QHostAddress::AnyIPv4, discoveryPort, QUdpSocket::ShareAddress))
@@ -69,14 +100,14 @@ private:
             return;
         asker = query.senderAddress();
         askerPort = quint16(query.senderPort());
-        send(validAnswer);
         clock.start();
-        timer.start(0);
+        timer.start(plan.intervalMs);
+        burst();
     }
     void burst()
     {
-        for (int i = 0; i < datagramsPerBurst; ++i)
-            send(answers.at(sent % answers.size()));
+        for (int i = 0; i < plan.perBurst; ++i)
+            send(sent == plan.realAt ? validAnswer : plan.answers.at(sent % plan.answers.size()));
         if (sent >= floodLimit || clock.elapsed() >= floodMs)
             timer.stop();
     }
@@ -93,12 +124,14 @@ private:
     QElapsedTimer clock;
     QHostAddress asker;
     quint16 askerPort = 0;
-    const QByteArrayList answers = malformedAnswers();
+    const FloodPlan plan;
     int sent = 0;
     qint64 sentBytes = 0;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(FloodPlan)
 
 class tst_DiscoveryFlood : public QObject
 {
@@ -106,6 +139,7 @@ class tst_DiscoveryFlood : public QObject
 
 private slots:
     void initTestCase();
+    void runEndsDespiteFlood_data();
     void runEndsDespiteFlood();
 };
 
@@ -121,19 +155,33 @@ void tst_DiscoveryFlood::initTestCase()
     QVERIFY2(route.isEmpty(), qPrintable(route));
 }
 
+void tst_DiscoveryFlood::runEndsDespiteFlood_data()
+{
+    QTest::addColumn<FloodPlan>("plan");
+    QTest::newRow("malformed answers as fast as they go")
+        << FloodPlan{0, 200, 0, malformedAnswers()};
+    QTest::newRow("real answer amid a burst of 10 000 malformed")
+        << FloodPlan{1000, 10000, 5000, smallMalformedAnswers()};
+    QTest::newRow("6 000 attributes every 50 ms") << FloodPlan{50, 1, 2, {wideAnswer()}};
+}
+
 void tst_DiscoveryFlood::runEndsDespiteFlood()
 {
-    Flooder flooder;
+    QFETCH(FloodPlan, plan);
+    Flooder flooder(plan);
     QVERIFY(flooder.listen());
 
+    QElapsedTimer clock;
+    clock.start();
     const ClientRun run = runClient({QStringLiteral("--discover")});
+    // Generous for a loaded machine; a run held by the flood takes many seconds.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QVERIFY2(run.finished, "the client hangs");
     QVERIFY(flooder.heardQuery());
     QVERIFY2(flooder.stillFlooding(), "the run outlasted the flood");
     QCOMPARE(run.signal, 0);
     QCOMPARE(run.exitStatus, 0);
-    QVERIFY(!run.lines.isEmpty());
-    QCOMPARE(run.lines.first(), QByteArray("[127.0.0.1] 'flood' - 1"));
+    QCOMPARE(run.lines.count("[127.0.0.1] 'flood' - 1"), 1);
     for (const QByteArray &line : run.lines)
         QVERIFY2(isExpectedLine(line), line.left(200).constData());
     // One datagram at a time: what the client holds does not depend on how

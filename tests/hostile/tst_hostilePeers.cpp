@@ -5,9 +5,14 @@
 #include "hostilePeer.h"
 #include "privateNetwork.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <botan/auto_rng.h>
 #include <botan/ec_group.h>
@@ -71,6 +76,50 @@ bool provisionKeys(const QString &configDirectory)
                                Botan::PKCS8::PEM_encode(agreementKey));
 }
 
+// Changes to a provisioned key folder, one per case.
+enum class KeyCase { DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder };
+
+bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
+{
+    const QString folder = configDirectory + QStringLiteral("/enginectl");
+    const QString serverKey = folder + QStringLiteral("/server.pub");
+    switch (keyCase) {
+    case KeyCase::DevZero:
+        return QFile::remove(serverKey) && QFile::link(QStringLiteral("/dev/zero"), serverKey);
+    case KeyCase::Fifo:
+        return QFile::remove(serverKey) && mkfifo(QFile::encodeName(serverKey).constData(), 0600) == 0;
+    case KeyCase::Oversized:
+        return writePrivateFile(serverKey, std::string(100 * 1024, 'A'));
+    case KeyCase::WritableByOthers:
+        return chmod(QFile::encodeName(serverKey).constData(), 0646) == 0;
+    case KeyCase::WrongType: {
+        Botan::AutoSeeded_RNG rng;
+        const Botan::ECDSA_PrivateKey other(rng, Botan::EC_Group("secp256r1"));
+        return writePrivateFile(serverKey, Botan::X509::PEM_encode(other));
+    }
+    case KeyCase::OpenFolder:
+        return chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+    }
+    return false;
+}
+
+QByteArray md5Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 } // namespace
 
 class tst_HostilePeers : public QObject
@@ -81,6 +130,12 @@ private slots:
     void initTestCase();
     void endsCleanly_data();
     void endsCleanly();
+    void refusesKeyFile_data();
+    void refusesKeyFile();
+    void refusesPlaylistFile_data();
+    void refusesPlaylistFile();
+    void pictureReplacesSymlink();
+    void pictureOnFullDiskKeepsOldOne();
 
 private:
     QTemporaryDir noKeys;
@@ -155,11 +210,28 @@ void tst_HostilePeers::endsCleanly_data()
         << QByteArrayList{"error: Entity expands to more characters than the entity expansion limit."}
         << exitFailure;
 
-    QTest::newRow("picture of 2147483647 bytes, then hangs up")
+    QTest::newRow("picture of 2147483647 bytes")
         << QStringList{"localhost", "--library-picture", "/cover"}
         << declaration + "<LibraryPicture size=\"2147483647\" type=\"image/png\"/>\n"
                + QByteArray(1000, '\x89')
-        << int(HostilePeer::HangUp) << false << QByteArrayList{hungUp} << exitFailure;
+        << int(HostilePeer::StaySilent) << false
+        << QByteArrayList{"error: picture of 2147483647 bytes is larger than the limit"} << exitFailure;
+
+    // The peer stops in the middle of an element that would never end.
+    QTest::newRow("endless line")
+        << getInfo << declaration + "<GetInfo product=\"" + QByteArray(20 * 1000 * 1000, 'A')
+        << int(HostilePeer::StaySilent) << false
+        << QByteArrayList{"error: response item longer than the limit of 16777216 bytes"} << exitFailure;
+    // Fed line by line to the reader these would take minutes (quadratic).
+    const QByteArray manyLines = QByteArray("x\n").repeated(200000);
+    QTest::newRow("CDATA over 200 000 lines")
+        << getInfo
+        << declaration + "<GetInfo product=\"p\" version=\"v\"><![CDATA[\n" + manyLines + "]]></GetInfo>\n"
+        << int(HostilePeer::StaySilent) << false << QByteArrayList{"p/v//"} << exitSuccess;
+    QTest::newRow("comment over 200 000 lines")
+        << getInfo
+        << declaration + "<GetInfo product=\"p\" version=\"v\"><!--\n" + manyLines + "--></GetInfo>\n"
+        << int(HostilePeer::StaySilent) << false << QByteArrayList{"p/v//"} << exitSuccess;
 
     QTest::newRow("garbage authentication, no keys")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << false
@@ -191,6 +263,161 @@ void tst_HostilePeers::endsCleanly()
     QCOMPARE(run.exitStatus, status);
     QVERIFY2(run.peakKib <= memoryBoundKib(answer.size()),
              qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
+}
+
+void tst_HostilePeers::refusesKeyFile_data()
+{
+    QTest::addColumn<int>("keyCase");
+    QTest::addColumn<QByteArrayList>("reasons"); // for server.pub, then client.key
+    QTest::addColumn<QByteArray>("failure");
+
+    const QByteArray authenticationFailure("error: authentication failure");
+    QTest::newRow("/dev/zero") << int(KeyCase::DevZero) << QByteArrayList{"not a regular file"}
+                               << authenticationFailure;
+    QTest::newRow("FIFO") << int(KeyCase::Fifo) << QByteArrayList{"not a regular file"}
+                          << authenticationFailure;
+    QTest::newRow("100 KiB") << int(KeyCase::Oversized) << QByteArrayList{"larger than 65536 bytes"}
+                             << authenticationFailure;
+    QTest::newRow("writable by others") << int(KeyCase::WritableByOthers)
+                                        << QByteArrayList{"group or others may write to it"}
+                                        << authenticationFailure;
+    QTest::newRow("ECDSA key") << int(KeyCase::WrongType)
+                               << QByteArrayList{"not an Ed25519 public key"}
+                               << QByteArray("error: server.pub is not an Ed25519 public key");
+    QTest::newRow("folder writable by others")
+        << int(KeyCase::OpenFolder)
+        << QByteArrayList{"group or others may write to its folder", "group or others may write to its folder"}
+        << authenticationFailure;
+}
+
+void tst_HostilePeers::refusesKeyFile()
+{
+    QFETCH(int, keyCase);
+    QFETCH(QByteArrayList, reasons);
+    QFETCH(QByteArray, failure);
+
+    QTemporaryDir config;
+    QVERIFY(provisionKeys(config.path()));
+    QVERIFY(spoilKeys(config.path(), KeyCase(keyCase)));
+    HostilePeer peer(garbageAuthentication(), HostilePeer::StaySilent);
+    QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+
+    const ClientRun run = runClient({"localhost", "--get-info"}, environment);
+    QVERIFY2(run.finished, "the client hangs");
+    QCOMPARE(run.signal, 0);
+    // The probe's answer is never printed.
+    QByteArrayList expected;
+    const QByteArray folder = QFile::encodeName(config.path()) + "/enginectl/";
+    const QByteArrayList names{"server.pub", "client.key"};
+    for (int i = 0; i < reasons.size(); ++i)
+        expected << "ignoring key file " + folder + names.at(i) + ": " + reasons.at(i);
+    expected << failure;
+    QCOMPARE(run.lines, expected);
+    QCOMPARE(run.exitStatus, exitFailure);
+    QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
+}
+
+void tst_HostilePeers::refusesPlaylistFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("/dev/zero") << "zero" << QByteArray("not a regular file");
+    QTest::newRow("FIFO") << "fifo" << QByteArray("not a regular file");
+    QTest::newRow("2 GiB sparse file") << "sparse" << QByteArray("larger than the limit of 16777216 bytes");
+    QTest::newRow("Latin-1 text") << "latin1" << QByteArray("not UTF-8 text");
+}
+
+void tst_HostilePeers::refusesPlaylistFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+
+    QTemporaryDir scratch;
+    QString path = scratch.filePath(QStringLiteral("list.m3u"));
+    if (kind == QLatin1String("zero")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("sparse")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(2) * 1024 * 1024 * 1024));
+    } else {
+        QVERIFY(writeFile(path, "#EXTM3U\n/music/Caf\xe9 del Mar.flac\n"));
+    }
+    HostilePeer peer(QByteArray(), HostilePeer::StaySilent);
+    QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
+
+    const ClientRun run = runClient({"localhost", "--playlist-upload", path});
+    QVERIFY2(run.finished, "the client hangs");
+    QCOMPARE(run.signal, 0);
+    QCOMPARE(run.lines, QByteArrayList{"error: " + QFile::encodeName(path) + ": " + reason});
+    QCOMPARE(run.exitStatus, exitFailure);
+    QVERIFY2(!peer.requestSeen(), "a request was sent");
+    QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
+}
+
+// A picture answer of the given size, PNG by its signature.
+static QByteArray pngPicture(int size)
+{
+    QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; picture.size() < size; ++i)
+        picture.append(char(i * 7));
+    return picture;
+}
+
+static QByteArray pictureAnswer(const QByteArray &picture)
+{
+    return declaration + "<LibraryPicture size=\"" + QByteArray::number(picture.size())
+           + "\" type=\"image/png\"/>\n" + picture;
+}
+
+void tst_HostilePeers::pictureReplacesSymlink()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("precious"), "keep me"));
+    QVERIFY(QFile::link(folder.filePath("precious"), folder.filePath("library.png")));
+    const QByteArray picture = pngPicture(5000);
+    HostilePeer peer(pictureAnswer(picture), HostilePeer::StaySilent);
+    QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
+
+    const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
+                                    QProcessEnvironment::systemEnvironment(), folder.path());
+    QVERIFY2(run.finished, "the client hangs");
+    QCOMPARE(run.lines, QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]"});
+    QCOMPARE(run.exitStatus, exitSuccess);
+    QCOMPARE(readFile(folder.filePath("precious")), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(folder.filePath("library.png")).isSymLink());
+    QCOMPARE(readFile(folder.filePath("library.png")), picture);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void tst_HostilePeers::pictureOnFullDiskKeepsOldOne()
+{
+    QTemporaryDir folder;
+    const QString why = mountSmallTmpfs(folder.path(), 64);
+    if (why.startsWith(QLatin1String("unshare")))
+        QSKIP(qPrintable(why));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QByteArray old = pngPicture(1000);
+    QVERIFY(writeFile(folder.filePath("library.png"), old));
+    const QByteArray picture = pngPicture(200 * 1000);
+    HostilePeer peer(pictureAnswer(picture), HostilePeer::StaySilent);
+    QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
+
+    const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
+                                    QProcessEnvironment::systemEnvironment(), folder.path());
+    QVERIFY2(run.finished, "the client hangs");
+    QCOMPARE(run.lines, (QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]",
+                                        "error: library.png: No space left on device"}));
+    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(readFile(folder.filePath("library.png")), old);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);
+    QCOMPARE(left, QStringList{"library.png"});
 }
 
 QTEST_GUILESS_MAIN(tst_HostilePeers)

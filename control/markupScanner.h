@@ -1,0 +1,37 @@
+#ifndef MARKUPSCANNER_H
+#define MARKUPSCANNER_H
+
+// Follows a response byte by byte just far enough to tell whether it is
+// between markup (in text) or inside a tag, comment, CDATA section,
+// processing instruction or document type declaration. The decoder hands the
+// XML reader only stretches that end outside markup, so the reader never sees
+// the same unfinished comment again with one more line, which would cost time
+// quadratic in its length.
+class MarkupScanner
+{
+public:
+    // Takes the next byte; true when it closed a construct and left the
+    // scanner in text again.
+    bool advance(char c);
+    bool inText() const { return state == Text; }
+    void reset() { *this = MarkupScanner(); }
+
+private:
+    enum State : unsigned char { Text, Open, Bang, BangDash, Tag, Comment, CData, Pi, Declaration };
+
+    bool tagByte(char c);
+    bool declarationByte(char c);
+    bool leave();
+
+    State state = Text;
+    // Where a comment or instruction returns to: text, or the declaration
+    // whose internal subset holds it.
+    State outer = Text;
+    char quote = 0;
+    // Closing characters seen in a row: '-' in a comment, ']' in a CDATA
+    // section, '?' in an instruction.
+    int run = 0;
+    int depth = 0; // '[' nesting in a declaration
+};
+
+#endif
