@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Drives the bash completion the way bash does: COMP_WORDS split at blanks and
-# colons, then the completion function, then a look at COMPREPLY. Runs every
-# case once with plain bash and once with the bash-completion helpers loaded.
+# Drives the bash completion the way bash does: COMP_WORDS split at blanks,
+# colons, "@" and "=", then the completion function, then a look at COMPREPLY
+# (which, as bash wants it, holds only what follows the last of those
+# characters in the word). Runs every case once with plain bash and once with
+# the bash-completion helpers loaded. Engine names come from a stand-in
+# program that answers --discover as enginectl does.
 # Usage: bashCompletion.sh COMPLETION_FILE ENGINECTL
 set -u
 completion=$1
@@ -18,10 +21,21 @@ host-a.lan,192.0.2.7 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIA
 HOSTS
 touch "$scratch/media/track.flac" "$scratch/media/playlist.m3u"
 media=$scratch/media
+discovering=$scratch/enginectl
+cat > "$discovering" <<'PROGRAM'
+#!/bin/sh
+[ "$1" = --discover ] || exit 1
+printf '%s\n' "[192.0.2.7] 'Kitchen' - 1.0" "[fe80::1] 'Living Room' - 2.1 beta" \
+    "[192.0.2.9] 'kitchen-2' - 1.0" >&2
+PROGRAM
+chmod +x "$discovering"
 
-# The options the program itself lists in its usage text.
+# The options the program itself lists in its help text: commands and global options.
 usage_options=$("$enginectl" --help | grep -o -- '--[a-z-]*' | grep -v '^--discover$' | sort -u)
-[ -n "$usage_options" ] || { echo "no options in the usage text"; exit 1; }
+[ -n "$usage_options" ] || { echo "no options in the help text"; exit 1; }
+for option in --timeout --json --format --insecure --get-info; do
+    grep -qx -- "$option" <<< "$usage_options" || { echo "$option is not in the help text"; exit 1; }
+done
 
 run_cases() { # MODE
     local mode=$1
@@ -42,17 +56,18 @@ run_cases() { # MODE
         COMP_WORDS=()
         read -ra blank_separated <<< "$COMP_LINE"
         for word in "${blank_separated[@]}"; do
-            while [[ $word == *:* ]]; do
-                [[ -n ${word%%:*} ]] && COMP_WORDS+=("${word%%:*}")
-                COMP_WORDS+=(":")
-                word=${word#*:}
+            while [[ $word == *[:@=]* ]]; do
+                local head=${word%%[:@=]*}
+                [[ -n $head ]] && COMP_WORDS+=("$head")
+                COMP_WORDS+=("${word:${#head}:1}")
+                word=${word:${#head}+1}
             done
             [[ -n $word ]] && COMP_WORDS+=("$word")
         done
         [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMPREPLY=()
-        _enginectl enginectl "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        _enginectl "$discovering" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     }
 
     # LINE | candidates that must be offered | candidates that must not ("*" = nothing at all)
@@ -77,6 +92,26 @@ run_cases() { # MODE
         "enginectl host a.flac -|-q|--play"
         "enginectl --discover ||*"
         "enginectl --help ||*"
+        "enginectl --help --ti||*"
+        "enginectl --|--timeout --json --format --insecure|--play"
+        "enginectl --ti|--timeout|"
+        "enginectl --timeout 5 --|--discover --help --version|--play"
+        "enginectl --json host --set-i|--set-invert|"
+        "enginectl host --timeout 5 --set-i|--set-invert|"
+        "enginectl host --timeout=5 --set-i|--set-invert|"
+        "enginectl host --play --j|--json|"
+        "enginectl host --play ||*"
+        "enginectl host a.flac --in|--insecure|"
+        "enginectl --discover --f|--format|"
+        "enginectl host --timeout |5 30 0|"
+        "enginectl host --format ||*"
+        "enginectl host --format x --play ||*"
+        "enginectl host:4322 --set-i|--set-invert|"
+        "enginectl [::1]:4322 --set-random |0 1|"
+        "enginectl @Kitchen --set-i|--set-invert|"
+        "enginectl @|Kitchen kitchen-2|@"
+        "enginectl @Ki|Kitchen|kitchen-2 Living"
+        "enginectl host --playlist-save @||*"
     )
     local entry line want unwanted candidate offered
     set -f
@@ -102,6 +137,13 @@ run_cases() { # MODE
         done
     done
     set +f
+
+    # A name with a blank is offered as one word, quoted for the shell.
+    complete_line "enginectl --json @Liv"
+    if [ "${COMPREPLY[*]-}" != 'Living\ Room' ]; then
+        echo "FAIL [$mode] '@Liv': expected 'Living\ Room', got: ${COMPREPLY[*]-}"
+        failed=1
+    fi
 
     # After the host every option of the usage text is offered, and nothing else but -q.
     complete_line "enginectl host "

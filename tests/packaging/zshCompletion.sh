@@ -12,11 +12,13 @@ command -v zsh >/dev/null || { echo "zsh is not installed"; exit 77; }
 failed=0
 zsh -n "$completion_dir/_enginectl" || failed=1
 
-# The options offered after the host are those of the usage text, and -q.
+# The commands and global options offered after the host are those of the
+# help text, and -q.
 usage_options=$("$enginectl" --help | grep -o -- '--[a-z-]*' | grep -v '^--discover$' | sort -u)
-listed_options=$(sed -n "/^options=(/,/^)/s/^ *'\(-[-a-z]*\):.*/\1/p" "$completion_dir/_enginectl" | sort -u)
+grep -qx -- --timeout <<< "$usage_options" || { echo "FAIL --timeout is not in the help text"; failed=1; }
+listed_options=$(sed -n "/^\(options\|globals\)=(/,/^)/s/^ *'\(-[-a-z]*\):.*/\1/p" "$completion_dir/_enginectl" | sort -u)
 if [ "$listed_options" != "$(printf '%s\n-q' "$usage_options" | sort -u)" ]; then
-    echo "FAIL options of the zsh completion differ from the usage text:"
+    echo "FAIL options of the zsh completion differ from the help text:"
     diff <(printf '%s\n-q' "$usage_options" | sort -u) <(echo "$listed_options")
     failed=1
 fi
@@ -26,6 +28,14 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home/.ssh" "$scratch/media"
 echo "host-a.lan ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIA" > "$scratch/home/.ssh/known_hosts"
 touch "$scratch/media/track.flac" "$scratch/media/playlist.m3u"
+# A stand-in that answers --discover as enginectl does, for the engine names.
+mkdir "$scratch/bin"
+cat > "$scratch/bin/enginectl" <<'PROGRAM'
+#!/bin/sh
+[ "$1" = --discover ] || exit 1
+printf '%s\n' "[192.0.2.7] 'Kitchen' - 1.0" "[fe80::1] 'Living Room' - 2.1" >&2
+PROGRAM
+chmod +x "$scratch/bin/enginectl"
 
 # LINE | words the listing or the completed line must contain | words it must not
 cat > "$scratch/cases" <<CASES
@@ -39,15 +49,25 @@ enginectl host $scratch/media/t|track.flac|--get-info
 enginectl host ht|http: https:|--get-info
 enginectl host --play-next-uri |file: audio:|track.flac
 enginectl host a.flac -|-q|--get-info
+enginectl --|--timeout --json --format --insecure|--get-info
+enginectl --json host --set-i|--set-invert|--set-mode
+enginectl host --timeout 5 --set-i|--set-invert|--set-mode
+enginectl host --play --ti|--timeout|--get-info
+enginectl host --timeout |seconds|--get-info
+enginectl host --format |template|--get-info
+enginectl host:4322 --set-random |0 1|--get-info
+enginectl @Ki|@Kitchen|Living
+enginectl --json @Liv|Living\\ Room|Kitchen
+enginectl --discover --|--json|--get-info
 CASES
 
 cat > "$scratch/drive.zsh" <<'DRIVE'
 zmodload zsh/zpty
-zpty shell env HOME="$SCRATCH/home" TERM=dumb zsh -f -i
+zpty shell env HOME="$SCRATCH/home" PATH="$SCRATCH/bin:$PATH" TERM=dumb zsh -f -i
 # Type only at a prompt (spelt apart in the command so that its echo does not
 # count as one): between commands the terminal's line editing would eat
 # the Tab and the line kill.
-zpty -w shell "stty rows 200 cols 250; PS1='RE''ADY> '; fpath=($COMPLETION_DIR \$fpath); autoload -U compinit; compinit -u -D; LISTMAX=1000; unsetopt BEEP LIST_AMBIGUOUS"
+zpty -w shell "stty rows 200 cols 250; PS1='RE''ADY> '; fpath=($COMPLETION_DIR \$fpath); autoload -U compinit; compinit -u -D; zstyle ':completion:*:messages' format '%d'; LISTMAX=1000; unsetopt BEEP LIST_AMBIGUOUS"
 zpty -r shell output '*READY> *'
 result=0
 while IFS='|' read -r line wanted unwanted; do
