@@ -2,23 +2,13 @@
 #include "print.h"
 
 #include <QCryptographicHash>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonValue>
 
-#include <climits>
 #include <cstdio>
 
 namespace {
 
 using L = QLatin1String;
-
-QJsonObject typed(const char *type)
-{
-    QJsonObject object;
-    object.insert(L("type"), L(type));
-    return object;
-}
 
 // One complete line per call, flushed at once, so a reader on a pipe sees
 // every report as soon as it is known.
@@ -29,42 +19,18 @@ void writeLine(QByteArray line)
     std::fflush(stdout);
 }
 
-// The decoder's metadata values keep their reader's type.
-QJsonValue metadataValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return value.toLongLong();
-    case QMetaType::ULongLong:
-        return countValue(value.toULongLong());
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
-        return value.toString();
-    }
-}
-
 } // namespace
-
-QJsonValue countValue(qulonglong value)
-{
-    if (value <= qulonglong(LLONG_MAX))
-        return qint64(value);
-    return double(value);
-}
 
 JsonPrinter::JsonPrinter(const OutputTemplate &format) : format(format) {}
 
-void JsonPrinter::write(const QJsonObject &object)
+void JsonPrinter::write(const JsonLine &line)
 {
     if (format.isEmpty()) {
-        writeLine(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        writeLine(line.finished());
         return;
     }
+    // Templates are for status bars, not for bulk: the line is read back.
+    const QJsonObject object = QJsonDocument::fromJson(line.finished()).object();
     // A status bar shows only rendered lines: failures keep their text form on
     // standard error, and a plain "OK" is no news.
     const QString type = object.value(L("type")).toString();
@@ -83,21 +49,21 @@ void JsonPrinter::write(const QJsonObject &object)
 
 void JsonPrinter::engine(const QString &address, const QString &name, const QString &version)
 {
-    QJsonObject o = typed("engine");
-    o.insert(L("address"), address);
-    o.insert(L("name"), name);
-    o.insert(L("version"), version);
+    JsonLine o("engine");
+    o.text("address", address);
+    o.text("name", name);
+    o.text("version", version);
     write(o);
 }
 
 void JsonPrinter::info(const QString &product, const QString &version, const QString &platform,
                        const QString &engine)
 {
-    QJsonObject o = typed("info");
-    o.insert(L("product"), product);
-    o.insert(L("version"), version);
-    o.insert(L("platform"), platform);
-    o.insert(L("engine"), engine);
+    JsonLine o("info");
+    o.text("product", product);
+    o.text("version", version);
+    o.text("platform", platform);
+    o.text("engine", engine);
     write(o);
 }
 
@@ -105,20 +71,20 @@ void JsonPrinter::state(int state, int mode, int filter, int shaper, int rate, d
                         uint activeMode, uint activeRate, bool invert, bool convolution,
                         int repeat, bool random, bool adaptive)
 {
-    QJsonObject o = typed("state");
-    o.insert(L("state"), state);
-    o.insert(L("mode"), mode);
-    o.insert(L("filter"), filter);
-    o.insert(L("shaper"), shaper);
-    o.insert(L("rate"), rate);
-    o.insert(L("volume"), volume);
-    o.insert(L("active_mode"), qint64(activeMode));
-    o.insert(L("active_rate"), qint64(activeRate));
-    o.insert(L("invert"), invert);
-    o.insert(L("convolution"), convolution);
-    o.insert(L("repeat"), repeat);
-    o.insert(L("random"), random);
-    o.insert(L("adaptive"), adaptive);
+    JsonLine o("state");
+    o.integer("state", state);
+    o.integer("mode", mode);
+    o.integer("filter", filter);
+    o.integer("shaper", shaper);
+    o.integer("rate", rate);
+    o.number("volume", volume);
+    o.integer("active_mode", activeMode);
+    o.integer("active_rate", activeRate);
+    o.flag("invert", invert);
+    o.flag("convolution", convolution);
+    o.integer("repeat", repeat);
+    o.flag("random", random);
+    o.flag("adaptive", adaptive);
     write(o);
 }
 
@@ -129,29 +95,28 @@ void JsonPrinter::status(int state, uint track, const QString &trackId, int min,
                          long outputDelay, uint apod)
 {
     flushStatus();
-    QJsonObject o = typed("status");
-    o.insert(L("state"), state);
-    o.insert(L("track"), qint64(track));
-    o.insert(L("track_id"), trackId);
-    o.insert(L("min"), min);
-    o.insert(L("sec"), sec);
-    o.insert(L("volume"), volume);
-    o.insert(L("clips"), qint64(clips));
-    o.insert(L("tracks_total"), qint64(tracksTotal));
-    o.insert(L("track_serial"), qint64(trackSerial));
-    o.insert(L("queued"), queued);
-    o.insert(L("position"), position);
-    o.insert(L("length"), length);
-    o.insert(L("begin_min"), beginMin);
-    o.insert(L("begin_sec"), beginSec);
-    o.insert(L("remain_min"), remainMin);
-    o.insert(L("remain_sec"), remainSec);
-    o.insert(L("total_min"), totalMin);
-    o.insert(L("total_sec"), totalSec);
-    o.insert(L("output_delay"), qint64(outputDelay));
-    o.insert(L("apod"), qint64(apod));
+    JsonLine o("status");
+    o.integer("state", state);
+    o.integer("track", track);
+    o.text("track_id", trackId);
+    o.integer("min", min);
+    o.integer("sec", sec);
+    o.number("volume", volume);
+    o.integer("clips", clips);
+    o.integer("tracks_total", tracksTotal);
+    o.integer("track_serial", trackSerial);
+    o.flag("queued", queued);
+    o.number("position", position);
+    o.number("length", length);
+    o.integer("begin_min", beginMin);
+    o.integer("begin_sec", beginSec);
+    o.integer("remain_min", remainMin);
+    o.integer("remain_sec", remainSec);
+    o.integer("total_min", totalMin);
+    o.integer("total_sec", totalSec);
+    o.integer("output_delay", outputDelay);
+    o.integer("apod", apod);
     pendingStatus = o;
-    statusPending = true;
 }
 
 void JsonPrinter::statusInfo(const QString &activeMode, const QString &activeFilter,
@@ -160,99 +125,99 @@ void JsonPrinter::statusInfo(const QString &activeMode, const QString &activeFil
 {
     // A document without the chain's attributes reads as empty text and
     // zeros, which is how an idle engine reports: no chain at all.
-    if (!statusPending
+    if (!pendingStatus
         || (activeMode.isEmpty() && activeFilter.isEmpty() && activeShaper.isEmpty()
             && activeRate == 0 && activeBits == 0 && activeChannels == 0))
         return;
-    QJsonObject active;
-    active.insert(L("active_mode"), activeMode);
-    active.insert(L("active_filter"), activeFilter);
-    active.insert(L("active_shaper"), activeShaper);
-    active.insert(L("active_rate"), qint64(activeRate));
-    active.insert(L("active_bits"), qint64(activeBits));
-    active.insert(L("active_channels"), qint64(activeChannels));
-    pendingStatus.insert(L("active"), active);
+    pendingStatus->beginObject("active");
+    pendingStatus->text("active_mode", activeMode);
+    pendingStatus->text("active_filter", activeFilter);
+    pendingStatus->text("active_shaper", activeShaper);
+    pendingStatus->integer("active_rate", activeRate);
+    pendingStatus->integer("active_bits", activeBits);
+    pendingStatus->integer("active_channels", activeChannels);
+    pendingStatus->endObject();
 }
 
 void JsonPrinter::statusMetadata(const QVariantHash &metadata)
 {
-    if (!statusPending)
+    if (!pendingStatus)
         return;
-    QJsonObject object;
+    pendingStatus->beginObject("metadata");
     for (auto i = metadata.cbegin(); i != metadata.cend(); ++i)
-        object.insert(i.key(), metadataValue(i.value()));
-    pendingStatus.insert(L("metadata"), object);
+        pendingStatus->variant(i.key(), i.value());
+    pendingStatus->endObject();
 }
 
 void JsonPrinter::flushStatus()
 {
-    if (!statusPending)
+    if (!pendingStatus)
         return;
-    statusPending = false;
-    write(pendingStatus);
-    pendingStatus = QJsonObject();
+    const JsonLine line = *pendingStatus;
+    pendingStatus.reset();
+    write(line);
 }
 
 void JsonPrinter::volumeRange(double min, double max, bool enabled, bool adaptive)
 {
-    QJsonObject o = typed("volume_range");
-    o.insert(L("min"), min);
-    o.insert(L("max"), max);
-    o.insert(L("enabled"), enabled);
-    o.insert(L("adaptive"), adaptive);
+    JsonLine o("volume_range");
+    o.number("min", min);
+    o.number("max", max);
+    o.flag("enabled", enabled);
+    o.flag("adaptive", adaptive);
     write(o);
 }
 
 void JsonPrinter::display(int value)
 {
-    QJsonObject o = typed("display");
-    o.insert(L("value"), value);
+    JsonLine o("display");
+    o.integer("value", value);
     write(o);
 }
 
 void JsonPrinter::transport(int value, const QString &arg)
 {
-    QJsonObject o = typed("transport");
-    o.insert(L("value"), value);
-    o.insert(L("arg"), arg);
+    JsonLine o("transport");
+    o.integer("value", value);
+    o.text("arg", arg);
     write(o);
 }
 
 void JsonPrinter::listItem(const char *type, uint index, const QString &name, int value)
 {
-    QJsonObject o = typed(type);
-    o.insert(L("index"), qint64(index));
-    o.insert(L("name"), name);
-    o.insert(L("value"), value);
+    JsonLine o(type);
+    o.integer("index", index);
+    o.text("name", name);
+    o.integer("value", value);
     write(o);
 }
 
 void JsonPrinter::rate(uint index, uint rate)
 {
-    QJsonObject o = typed("rate");
-    o.insert(L("index"), qint64(index));
-    o.insert(L("rate"), qint64(rate));
+    JsonLine o("rate");
+    o.integer("index", index);
+    o.integer("rate", rate);
     write(o);
 }
 
 void JsonPrinter::input(const QString &name)
 {
-    QJsonObject o = typed("input");
-    o.insert(L("name"), name);
+    JsonLine o("input");
+    o.text("name", name);
     write(o);
 }
 
 void JsonPrinter::matrixProfile(const QString &name)
 {
-    QJsonObject o = typed("matrix_profile");
-    o.insert(L("name"), name);
+    JsonLine o("matrix_profile");
+    o.text("name", name);
     write(o);
 }
 
 void JsonPrinter::matrix(const QString &value)
 {
-    QJsonObject o = typed("matrix");
-    o.insert(L("value"), value);
+    JsonLine o("matrix");
+    o.text("value", value);
     write(o);
 }
 
@@ -263,20 +228,20 @@ void JsonPrinter::directory(const QString &path, const QString &hash, uint rate,
                             const QString &cover)
 {
     directoryPath = path;
-    QJsonObject o = typed("directory");
-    o.insert(L("path"), path);
-    o.insert(L("hash"), hash);
-    o.insert(L("rate"), qint64(rate));
-    o.insert(L("bits"), qint64(bits));
-    o.insert(L("channels"), qint64(channels));
-    o.insert(L("bitrate"), qint64(bitrate));
-    o.insert(L("artist"), artist);
-    o.insert(L("composer"), composer);
-    o.insert(L("performer"), performer);
-    o.insert(L("album"), album);
-    o.insert(L("genre"), genre);
-    o.insert(L("date"), date);
-    o.insert(L("cover"), cover);
+    JsonLine o("directory");
+    o.text("path", path);
+    o.text("hash", hash);
+    o.integer("rate", rate);
+    o.integer("bits", bits);
+    o.integer("channels", channels);
+    o.integer("bitrate", bitrate);
+    o.text("artist", artist);
+    o.text("composer", composer);
+    o.text("performer", performer);
+    o.text("album", album);
+    o.text("genre", genre);
+    o.text("date", date);
+    o.text("cover", cover);
     write(o);
 }
 
@@ -285,34 +250,37 @@ void JsonPrinter::file(const QString &name, const QString &hash, const QString &
                        const QString &genre, const QString &date, double length, uint number,
                        const QString &cover)
 {
-    QJsonObject o = typed("file");
-    o.insert(L("directory"), directoryPath);
-    o.insert(L("name"), name);
-    o.insert(L("hash"), hash);
-    o.insert(L("song"), song);
-    o.insert(L("artist"), artist);
-    o.insert(L("composer"), composer);
-    o.insert(L("performer"), performer);
-    o.insert(L("genre"), genre);
-    o.insert(L("date"), date);
-    o.insert(L("length"), length);
-    o.insert(L("number"), qint64(number));
-    o.insert(L("cover"), cover);
+    JsonLine o("file");
+    o.text("directory", directoryPath);
+    o.text("name", name);
+    o.text("hash", hash);
+    o.text("song", song);
+    o.text("artist", artist);
+    o.text("composer", composer);
+    o.text("performer", performer);
+    o.text("genre", genre);
+    o.text("date", date);
+    o.number("length", length);
+    o.integer("number", number);
+    o.text("cover", cover);
     write(o);
 }
 
 void JsonPrinter::picture(const QString &mime, const QByteArray &bytes, const QString &savedAs)
 {
-    QJsonObject o = typed("picture");
-    o.insert(L("mime"), mime);
+    JsonLine o("picture");
+    o.text("mime", mime);
     // No picture at all has no digest.
     if (bytes.isEmpty())
-        o.insert(L("md5"), QJsonValue::Null);
+        o.null("md5");
     else
-        o.insert(L("md5"), QString::fromLatin1(
+        o.text("md5", QString::fromLatin1(
                                QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
-    o.insert(L("bytes"), qint64(bytes.size()));
-    o.insert(L("file"), savedAs.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(savedAs));
+    o.integer("bytes", bytes.size());
+    if (savedAs.isNull())
+        o.null("file");
+    else
+        o.text("file", savedAs);
     write(o);
 }
 
@@ -322,30 +290,30 @@ void JsonPrinter::playlistItem(uint index, uint rate, uint bits, uint channels, 
                                const QString &album, const QString &song, double length,
                                const QString &cover, int pictureBytes)
 {
-    QJsonObject o = typed("playlist_item");
-    o.insert(L("index"), qint64(index));
-    o.insert(L("rate"), qint64(rate));
-    o.insert(L("bits"), qint64(bits));
-    o.insert(L("channels"), qint64(channels));
-    o.insert(L("bitrate"), qint64(bitrate));
-    o.insert(L("uri"), uri);
-    o.insert(L("mime"), mime);
-    o.insert(L("artist"), artist);
-    o.insert(L("composer"), composer);
-    o.insert(L("performer"), performer);
-    o.insert(L("album"), album);
-    o.insert(L("song"), song);
-    o.insert(L("length"), length);
-    o.insert(L("cover"), cover);
-    o.insert(L("picture_bytes"), pictureBytes);
+    JsonLine o("playlist_item");
+    o.integer("index", index);
+    o.integer("rate", rate);
+    o.integer("bits", bits);
+    o.integer("channels", channels);
+    o.integer("bitrate", bitrate);
+    o.text("uri", uri);
+    o.text("mime", mime);
+    o.text("artist", artist);
+    o.text("composer", composer);
+    o.text("performer", performer);
+    o.text("album", album);
+    o.text("song", song);
+    o.number("length", length);
+    o.text("cover", cover);
+    o.integer("picture_bytes", pictureBytes);
     write(o);
 }
 
 void JsonPrinter::playlistBegin(const QString &name)
 {
     playlistName = name;
-    QJsonObject o = typed("playlist");
-    o.insert(L("name"), name);
+    JsonLine o("playlist");
+    o.text("name", name);
     write(o);
 }
 
@@ -357,60 +325,60 @@ void JsonPrinter::track(const QString &type, const QString &uri, const QString &
                         const QString &albumArtist, const QString &album, const QString &song,
                         const QString &genre, const QString &date)
 {
-    QJsonObject o = typed("track");
-    o.insert(L("playlist"), playlistName);
-    o.insert(L("track_type"), type);
-    o.insert(L("uri"), uri);
-    o.insert(L("mime_type"), mimeType);
-    o.insert(L("cover"), cover);
-    o.insert(L("length"), length);
-    o.insert(L("frames"), countValue(frames));
-    o.insert(L("float"), isFloat);
-    o.insert(L("sdm"), sdm);
-    o.insert(L("rate"), qint64(rate));
-    o.insert(L("bits"), qint64(bits));
-    o.insert(L("channels"), qint64(channels));
-    o.insert(L("bitrate"), qint64(bitrate));
-    o.insert(L("track_gain"), trackGain);
-    o.insert(L("album_gain"), albumGain);
-    o.insert(L("artist"), artist);
-    o.insert(L("composer"), composer);
-    o.insert(L("performer"), performer);
-    o.insert(L("album_artist"), albumArtist);
-    o.insert(L("album"), album);
-    o.insert(L("song"), song);
-    o.insert(L("genre"), genre);
-    o.insert(L("date"), date);
+    JsonLine o("track");
+    o.text("playlist", playlistName);
+    o.text("track_type", type);
+    o.text("uri", uri);
+    o.text("mime_type", mimeType);
+    o.text("cover", cover);
+    o.number("length", length);
+    o.count("frames", frames);
+    o.flag("float", isFloat);
+    o.flag("sdm", sdm);
+    o.integer("rate", rate);
+    o.integer("bits", bits);
+    o.integer("channels", channels);
+    o.integer("bitrate", bitrate);
+    o.number("track_gain", trackGain);
+    o.number("album_gain", albumGain);
+    o.text("artist", artist);
+    o.text("composer", composer);
+    o.text("performer", performer);
+    o.text("album_artist", albumArtist);
+    o.text("album", album);
+    o.text("song", song);
+    o.text("genre", genre);
+    o.text("date", date);
     write(o);
 }
 
 void JsonPrinter::playlists(const QStringList &names)
 {
-    QJsonObject o = typed("playlists");
-    o.insert(L("names"), QJsonArray::fromStringList(names));
+    JsonLine o("playlists");
+    o.strings("names", names);
     write(o);
 }
 
 void JsonPrinter::result(const QString &element, const QString &detail)
 {
-    QJsonObject o = typed("result");
-    o.insert(L("element"), element);
-    o.insert(L("result"), detail.isNull() ? L("OK") : L("Error"));
-    o.insert(L("detail"), detail.isNull() ? QString(L("")) : detail);
+    JsonLine o("result");
+    o.text("element", element);
+    o.text("result", detail.isNull() ? QStringLiteral("OK") : QStringLiteral("Error"));
+    o.text("detail", detail.isNull() ? QString() : detail);
     write(o);
 }
 
 void JsonPrinter::error(const QString &message)
 {
     flushStatus();
-    QJsonObject o = typed("error");
-    o.insert(L("message"), message);
+    JsonLine o("error");
+    o.text("message", message);
     write(o);
 }
 
 void JsonPrinter::usage(const QString &message)
 {
-    QJsonObject o = typed("usage");
-    o.insert(L("message"), message);
+    JsonLine o("usage");
+    o.text("message", message);
     write(o);
 }

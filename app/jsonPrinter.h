@@ -1,13 +1,15 @@
 #ifndef JSONPRINTER_H
 #define JSONPRINTER_H
 
+#include "jsonLine.h"
 #include "outputTemplate.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
+
+#include <optional>
 
 // The machine-readable printer beside the text lines: every report becomes one
 // object with a "type", written to standard output as one compact JSON line,
@@ -76,17 +78,13 @@ public:
     void usage(const QString &message);
 
     // One object, as it is written: a compact JSON line or the rendered template.
-    void write(const QJsonObject &object);
+    void write(const JsonLine &line);
 
 private:
     OutputTemplate format;
-    QJsonObject pendingStatus;
-    bool statusPending = false;
+    std::optional<JsonLine> pendingStatus;
     QString directoryPath;
     QString playlistName;
 };
-
-// A 64-bit count as a JSON number: exact up to 2^63, a double beyond.
-QJsonValue countValue(qulonglong value);
 
 #endif

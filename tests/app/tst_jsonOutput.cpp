@@ -65,14 +65,14 @@ const char metadataElement[] =
     "<metadata uri=\"audio:A/01 \xc3\x84lven.flac\" mime=\"audio/flac\" artist=\"\xc3\x85sa &quot;Q&quot;\" "
     "composer=\"C\" performer=\"P\" album=\"Al\" song=\"S\\1\" genre=\"G\" date=\"2001\" "
     "albumartist=\"AA\" track_id=\"id\" samplerate=\"96000\" bits=\"24\" channels=\"2\" "
-    "bitrate=\"2764\" float=\"1\" sdm=\"0\" features=\"4294967296\" extrainfo=\"7\" "
+    "bitrate=\"2764\" float=\"1\" sdm=\"0\" features=\"18446744073709551615\" extrainfo=\"7\" "
     "gain=\"-3.25\"/>";
 
 const char metadataObject[] =
     R"("metadata":{"uri":"audio:A/01 Älven.flac","mime":"audio/flac","artist":"Åsa \"Q\"",)"
     R"("composer":"C","performer":"P","album":"Al","song":"S\\1","genre":"G","date":"2001",)"
     R"("albumartist":"AA","track_id":"id","samplerate":96000,"bits":24,"channels":2,)"
-    R"("bitrate":2764,"float":true,"sdm":false,"features":4294967296,"extrainfo":7,)"
+    R"("bitrate":2764,"float":true,"sdm":false,"features":18446744073709551615,"extrainfo":7,)"
     R"("gain":-3.25})";
 
 QString md5(const QByteArray &bytes)
