@@ -1,5 +1,6 @@
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "jsonPrinter.h"
 #include "print.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,18 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
     connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
+    if (options.json || !options.format.isEmpty()) {
+        OutputTemplate format;
+        QString formatError; // main has checked the template already
+        if (!options.format.isEmpty())
+            format.parse(options.format, &formatError);
+        json = std::make_unique<JsonPrinter>(format);
+        connect(interface,
+                SIGNAL(statusInfo(QString,QString,QString,uint,uint,uint)), this,
+                SLOT(onStatusInfo(QString,QString,QString,uint,uint,uint)));
+        connect(interface, SIGNAL(statusMetadata(QVariantHash)), this,
+                SLOT(onStatusMetadata(QVariantHash)));
+    }
     statusSubscribed = false;
     // A coarse timer may fire up to a twentieth early; the limits are exact.
     watchdog->setTimerType(Qt::PreciseTimer);
@@ -89,7 +102,7 @@ void clControlApplication::start(const Invocation &invocation)
     this->invocation = invocation;
     // A path that names no file is skipped; the others are still queued.
     for (const QString &path : invocation.missingPaths) {
-        print("error: %s: no such file or directory", printable(path).constData());
+        reportError(QStringLiteral("%1: no such file or directory").arg(path));
         status = ExitFailure;
     }
     if (!invocation.discover && !invocation.command && invocation.queue.isEmpty()) {
@@ -101,6 +114,8 @@ void clControlApplication::start(const Invocation &invocation)
         keysProvisioned = interface->loadKeys(host.engineName.isEmpty() ? host.host
                                                                         : host.engineName);
     }
+    if (reconnects())
+        startFollowing();
     if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
@@ -123,10 +138,15 @@ void clControlApplication::onReceived()
     // arriving is never cut.
     if ((phase == Phase::Answering || phase == Phase::Authenticating) && options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
+    // An engine that answers is a good connection: the next loss is retried soon.
+    if (phase == Phase::Following && reconnects())
+        resetRetryDelay();
 }
 
 void clControlApplication::onWatchdog()
 {
+    if (phase == Phase::Waiting)
+        return;
     const QString what = phase == Phase::Connecting ? QStringLiteral("no connection")
                                                     : QStringLiteral("no answer");
     fail(QStringLiteral("%1: %2 within %3 s")
@@ -135,8 +155,24 @@ void clControlApplication::onWatchdog()
 
 void clControlApplication::fail(const QString &message, int status)
 {
-    print("error: %s", printable(message).constData());
+    if (reconnects()) {
+        // A follower reports the failure once and tries again later.
+        if (phase == Phase::Waiting)
+            return;
+        reportError(message);
+        scheduleRetry();
+        return;
+    }
+    reportError(message);
     finish(status);
+}
+
+void clControlApplication::reportError(const QString &message)
+{
+    if (json)
+        json->error(message);
+    else
+        print("error: %s", printable(message).constData());
 }
 
 void clControlApplication::finish(int status)

@@ -8,8 +8,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
+#include <memory>
+
+class JsonPrinter;
 class QTimer;
+class TerminationWatcher;
 class clControlInterface;
 
 // The front end: turns the command line into requests and prints every
@@ -86,20 +91,33 @@ protected slots:
 private slots:
     void onAuthenticated();
     void onNotAuthenticated();
+    // Listened to only for machine-readable output, whose status objects
+    // carry the active chain and the playing track.
+    void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
+                      uint activeRate, uint activeBits, uint activeChannels);
+    void onStatusMetadata(QVariantHash metadata);
+    void onRetry();
+    void onTerminationSignal();
     void onReceived();
     void onWatchdog();
     void onDiscoveryWindowEnd();
 
 private:
-    enum class Phase { Idle, Discovering, Connecting, Authenticating, Answering, Following };
+    enum class Phase { Idle, Discovering, Connecting, Authenticating, Answering, Following, Waiting };
 
     void connectToEngine(const QString &host, quint16 port);
     void runCommand();
     void sendRequests();
     void startDiscovery();
     void printItem(uint index, const QString &name, int value);
-    // Prints "error: MESSAGE" and ends the run with this status.
+    // Prints "error: MESSAGE" (or its object) and ends the run with this
+    // status; a run that reconnects waits and tries again instead.
     void fail(const QString &message, int status = ExitFailure);
+    void reportError(const QString &message);
+    bool reconnects() const;
+    void startFollowing();
+    void scheduleRetry();
+    void resetRetryDelay();
     // Ends the run; the first failure decides the exit status.
     void finish(int status);
 
@@ -111,6 +129,13 @@ private:
     Phase phase = Phase::Idle;
     QTimer *watchdog;
     QTimer *discoveryWindow;
+    std::unique_ptr<JsonPrinter> json; // null for the text lines
+    // Machine-readable status objects are written when their document ends;
+    // the run may end only then.
+    bool finishAfterStatus = false;
+    QTimer *retryTimer = nullptr;
+    int retryDelayMs = 0;
+    TerminationWatcher *terminationWatcher = nullptr;
     bool finished = false;
     int status = ExitSuccess;
 };

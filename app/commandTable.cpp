@@ -94,6 +94,10 @@ const CommandRow commandRows[] = {
      [](Interface &i, const Values &) { i.state(); }},
     {"--status", Kind::None, nullptr, Group::Engine, "follow status reports until the engine stops",
      [](Interface &i, const Values &) { i.status(true); }, true},
+    // Newer than the usage text, whose bytes scripts may match: help only.
+    {"--follow", Kind::None, nullptr, Group::Engine,
+     "like --status, but reconnects; ends on a signal",
+     [](Interface &i, const Values &) { i.status(true); }, true, false, true},
     {"--get-status", Kind::None, nullptr, Group::Engine, "one status report",
      [](Interface &i, const Values &) { i.status(false); }},
     {"--set-mode", Kind::Integer, "index", Group::Settings, "choose a mode",
@@ -180,6 +184,8 @@ QByteArray usageText(const char *program)
 {
     QByteArray text = QByteArray(program) + " <--discover>\n" + program + " <host> <";
     for (const CommandRow &row : commandRows) {
+        if (!row.inUsage)
+            continue;
         text += row.name;
         if (row.valueName) {
             const bool optional = row.kind == Kind::OptionalText;

@@ -43,6 +43,8 @@ struct CommandRow
     const char *description;
     void (*run)(clControlInterface &interface, const CommandValues &values);
     bool follows = false;  // keeps the run open for status reports
+    bool inUsage = true;   // listed in the usage text (the help lists every row)
+    bool reconnects = false; // outlives the engine: reconnects until a signal ends it
 };
 
 const CommandRow *findCommand(const QString &name);

@@ -2,6 +2,7 @@
 // locations to queue; and the ends of a run.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "jsonPrinter.h"
 #include "print.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,9 @@ void clControlApplication::onResponse(QString element, QString detail)
 {
     // The decoder passes a null detail with "OK" only; a refusal without a
     // reason is still named.
-    if (!detail.isEmpty())
+    if (json)
+        json->result(element, detail);
+    else if (!detail.isEmpty())
         print("%s: %s", printable(element).constData(), printable(detail).constData());
     else if (!detail.isNull())
         print("%s: refused", printable(element).constData());
@@ -88,6 +91,13 @@ void clControlApplication::onResponse(QString element, QString detail)
 
 void clControlApplication::onEndOfResponse()
 {
+    if (json) {
+        json->flushStatus();
+        if (finishAfterStatus) {
+            finish(ExitSuccess);
+            return;
+        }
+    }
     if (!statusSubscribed)
         finish(ExitSuccess);
 }

@@ -26,13 +26,16 @@ QString setTimeout(GlobalOptions &options, const QString &source, const QString 
 
 QString GlobalOptions::take(QStringList &arguments)
 {
-    if (qEnvironmentVariableIsSet(timeoutVariable)) {
-        const QString error = setTimeout(*this, QLatin1String(timeoutVariable),
-                                         qEnvironmentVariable(timeoutVariable));
-        if (!error.isEmpty())
-            return error;
-    }
-
+    // Reading goes on after a bad option, so that --json still decides the
+    // form of the error; the first error is the one reported.
+    QString error;
+    const auto keep = [&error](const QString &found) {
+        if (error.isEmpty())
+            error = found;
+    };
+    if (qEnvironmentVariableIsSet(timeoutVariable))
+        keep(setTimeout(*this, QLatin1String(timeoutVariable),
+                        qEnvironmentVariable(timeoutVariable)));
     QStringList rest;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -57,18 +60,18 @@ QString GlobalOptions::take(QStringList &arguments)
             insecure = true;
         } else if (const int found = valueOf("--timeout", &value)) {
             if (found < 0)
-                return QStringLiteral("--timeout needs a value");
-            const QString error = setTimeout(*this, QStringLiteral("--timeout"), value);
-            if (!error.isEmpty())
-                return error;
+                keep(QStringLiteral("--timeout needs a value"));
+            else
+                keep(setTimeout(*this, QStringLiteral("--timeout"), value));
         } else if (const int found = valueOf("--format", &value)) {
             if (found < 0)
-                return QStringLiteral("--format needs a value");
-            format = value;
+                keep(QStringLiteral("--format needs a value"));
+            else
+                format = value;
         } else {
             rest.append(argument);
         }
     }
     arguments = rest;
-    return QString();
+    return error;
 }

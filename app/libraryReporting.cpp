@@ -1,10 +1,10 @@
 // Lines for library listings and playlists, and the saved library picture.
 #include "clControlApplication.h"
+#include "jsonPrinter.h"
 #include "pictureFile.h"
 #include "print.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 namespace {
 
@@ -18,6 +18,11 @@ void clControlApplication::onLibraryDirectory(QString path, QString hash, uint r
                                               QString album, QString genre, QString date,
                                               QString cover)
 {
+    if (json) {
+        json->directory(path, hash, rate, bits, channels, bitrate, artist, composer, performer,
+                        album, genre, date, cover);
+        return;
+    }
     print("directory %s [%s]:\n\t%s/%s/%s/%s/%s/%s (%u/%u/%u/%u) \"%s\"",
           printable(path).constData(), printable(hash).constData(), printable(artist).constData(),
           printable(composer).constData(), printable(performer).constData(), printable(album).constData(),
@@ -30,6 +35,11 @@ void clControlApplication::onLibraryFile(QString name, QString hash, QString son
                                          QString genre, QString date, double length,
                                          uint number, QString cover)
 {
+    if (json) {
+        json->file(name, hash, song, artist, composer, performer, genre, date, length, number,
+                   cover);
+        return;
+    }
     print("\tfile \"%s\" [%s] (%u):\n\t\t%s/%s/%s/%s/%s/%s (%f) \"%s\"", printable(name).constData(),
           printable(hash).constData(), number, printable(song).constData(), printable(artist).constData(),
           printable(composer).constData(), printable(performer).constData(), printable(genre).constData(),
@@ -39,20 +49,31 @@ void clControlApplication::onLibraryFile(QString name, QString hash, QString son
 void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
 {
     if (picture.isEmpty()) {
-        print("no picture");
+        if (json)
+            json->picture(type, picture, QString());
+        else
+            print("no picture");
         return;
     }
-    const QByteArray digest = QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex();
-    print("picture: %s [%s]", printable(type).constData(), digest.constData());
+    // The object names the file it was saved as, so it waits for the save.
+    if (!json) {
+        const QByteArray digest = QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex();
+        print("picture: %s [%s]", printable(type).constData(), digest.constData());
+    }
 
     const QString fileName = picture.startsWith(pngSignature) ? QStringLiteral("library.png")
                                                               : QStringLiteral("library.jpg");
     // A picture that was announced as saved but is not there is a failure.
     const QString failure = savePictureFile(fileName, picture);
     if (!failure.isEmpty()) {
-        print("error: %s", printable(QStringLiteral("%1: %2").arg(fileName, failure)).constData());
+        if (json)
+            json->picture(type, picture, QString());
+        reportError(QStringLiteral("%1: %2").arg(fileName, failure));
         finish(ExitFailure);
+        return;
     }
+    if (json)
+        json->picture(type, picture, fileName);
 }
 
 void clControlApplication::onPlaylistItem(uint index, uint rate, uint bits, uint channels,
@@ -61,6 +82,11 @@ void clControlApplication::onPlaylistItem(uint index, uint rate, uint bits, uint
                                           QString album, QString song, double length,
                                           QString cover, QByteArray picture)
 {
+    if (json) {
+        json->playlistItem(index, rate, bits, channels, bitrate, uri, mime, artist, composer,
+                           performer, album, song, length, cover, int(picture.size()));
+        return;
+    }
     print("[%u] (%u/%u/%u/%u) %s {%s}\n\t%s/%s/%s/%s/%s %.3f (%d) \"%s\"", index, rate, bits,
           channels, bitrate, printable(uri).constData(), printable(mime).constData(),
           printable(artist).constData(), printable(composer).constData(), printable(performer).constData(),
@@ -70,6 +96,10 @@ void clControlApplication::onPlaylistItem(uint index, uint rate, uint bits, uint
 
 void clControlApplication::onPlaylistBegin(QString name)
 {
+    if (json) {
+        json->playlistBegin(name);
+        return;
+    }
     print("%s:", printable(name).constData());
 }
 
@@ -81,6 +111,12 @@ void clControlApplication::onPlaylistEntry(QString type, QString uri, QString mi
                                            QString performer, QString albumArtist, QString album,
                                            QString song, QString genre, QString date)
 {
+    if (json) {
+        json->track(type, uri, mimeType, cover, length, frames, isFloat, sdm, rate, bits,
+                    channels, bitrate, trackGain, albumGain, artist, composer, performer,
+                    albumArtist, album, song, genre, date);
+        return;
+    }
     print("\t[%s] \"%s\" %s %s %f %llu %d %d %u/%u/%u/%u %f/%f %s/%s/%s/%s %s/%s %s %s",
           printable(type).constData(), printable(uri).constData(), printable(mimeType).constData(),
           printable(cover).constData(), length, frames, int(isFloat), int(sdm), rate, bits, channels,
@@ -91,6 +127,10 @@ void clControlApplication::onPlaylistEntry(QString type, QString uri, QString mi
 
 void clControlApplication::onPlaylists(QStringList names)
 {
+    if (json) {
+        json->playlists(names);
+        return;
+    }
     for (const QString &name : names)
         print("%s", printable(name).constData());
 }

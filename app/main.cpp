@@ -2,6 +2,8 @@
 #include "commandLine.h"
 #include "commandTable.h"
 #include "globalOptions.h"
+#include "jsonPrinter.h"
+#include "outputTemplate.h"
 #include "print.h"
 
 #include <QCoreApplication>
@@ -35,13 +37,29 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     GlobalOptions options;
-    const QString optionError = options.take(arguments);
+    QString optionError = options.take(arguments);
+    OutputTemplate format;
+    if (optionError.isEmpty() && !options.format.isEmpty())
+        format.parse(options.format, &optionError);
+    // Usage errors take the form of the rest of the output.
+    const bool structured = options.json || !options.format.isEmpty();
+    const auto report = [&](const QString &message, bool plain) {
+        if (!structured)
+            print(plain ? "%s" : "error: %s", printable(message).constData());
+        else if (plain)
+            JsonPrinter(format).usage(message);
+        else
+            JsonPrinter(format).error(message);
+    };
     if (!optionError.isEmpty()) {
-        print("error: %s", printable(optionError).constData());
+        report(optionError, false);
         return clControlApplication::ExitUsage;
     }
     if (arguments.isEmpty()) {
-        writeOut(usageText(argv[0]));
+        if (options.json && options.format.isEmpty())
+            report(QString::fromLocal8Bit(usageText(argv[0]).chopped(1)), true);
+        else
+            writeOut(usageText(argv[0]));
         return clControlApplication::ExitUsage;
     }
     if (isHelp(arguments.first())) {
@@ -55,10 +73,7 @@ int main(int argc, char *argv[])
     Invocation invocation;
     const CommandLineError error = readCommandLine(arguments, &invocation);
     if (error.status != 0) {
-        if (error.usage)
-            print("%s", printable(error.message).constData());
-        else
-            print("error: %s", printable(error.message).constData());
+        report(error.message, error.usage);
         return error.status;
     }
 

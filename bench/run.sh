@@ -91,6 +91,9 @@ lines=$(same_output --library-get "$library_request")
 mapfile -t m < <("$measure" 5 -- "$client" localhost --library-get -- "$bin/print-floor" "$library_request")
 row "--library-get, 100 000 entries ($lines lines) vs print floor" "${m[0]}" "${m[1]}"
 library100k_cpu=${m[0]%% *}
+# The same listing as JSON Lines against its text lines; the table follows the others.
+"$client" localhost --json --library-get 2>&1 >/dev/null | head -3 | grep . && { echo "--json wrote to standard error" >&2; exit 1; }
+mapfile -t json_m < <("$measure" 5 -- "$client" localhost --json --library-get -- "$client" localhost --library-get)
 
 # The same listing replayed with a line feed after every entry, whatever line
 # breaks the emulator chooses.
@@ -111,6 +114,14 @@ row "--get-info vs round-trip floor" "${m[0]}" "${m[1]}"
 echo
 awk -v big="$library100k_cpu" -v small="$library10k_cpu" \
     'BEGIN { printf "library listing, 100 000 / 10 000 entries: %.2f times the CPU time\n", big / small }'
+
+echo
+echo "| case | --json CPU ms | text CPU ms | CPU ratio | --json peak RSS MiB | text peak RSS MiB | RSS ratio |"
+echo "|---|---|---|---|---|---|---|"
+awk -v j="${json_m[0]}" -v t="${json_m[1]}" 'BEGIN {
+    split(j, jv, " "); split(t, tv, " ")
+    printf "| --library-get, 100 000 entries | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n",
+           jv[1], tv[1], jv[1] / tv[1], jv[3] / 1024, tv[3] / 1024, jv[3] / tv[3] }'
 
 echo
 echo "| start-up, cumulative | Botan shared: CPU ms | wall ms | Botan static: CPU ms | wall ms |"

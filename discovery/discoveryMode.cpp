@@ -2,6 +2,7 @@
 // engine, or the connection to the engine of a given name.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "jsonPrinter.h"
 #include "print.h"
 
 #include <QTimer>
@@ -28,6 +29,10 @@ void clControlApplication::onHostDiscovered(QString address, QString name, QStri
         return;
     const QString &wanted = invocation.host.engineName;
     if (wanted.isEmpty()) {
+        if (json) {
+            json->engine(address, name, version);
+            return;
+        }
         print("[%s] '%s' - %s", printable(address).constData(), printable(name).constData(),
               printable(version).constData());
         return;

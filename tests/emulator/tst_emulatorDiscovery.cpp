@@ -1,6 +1,8 @@
 // Discovery end to end: enginectl --discover finds the emulator. Runs inside a
 // private network namespace whose loopback carries IPv4 multicast, so the
 // query never reaches a real network; skips where no namespace can be made.
+#include "jsonLines.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -31,6 +33,8 @@ for i in $(seq 100); do
     sleep 0.05
 done
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1
+echo "--- json"
+XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover --json 2>&1
 echo "--- emulator log"
 cat "$log"
 )");
@@ -56,6 +60,25 @@ cat "$log"
     QVERIFY2(found.match(output).hasMatch(), qPrintable(output));
     // One answer per query, even though the client asks on two groups.
     QCOMPARE(output.count(QStringLiteral("'Discovery Test Engine'")), 1);
+
+    // The same answer as an object, alone on standard output.
+    const QByteArray json = output.section(QStringLiteral("--- json\n"), 1)
+                                .section(QStringLiteral("--- emulator log"), 0, 0)
+                                .toUtf8();
+    schemaCheck::keep(json);
+    QString error;
+    const QList<QJsonObject> engines = parseJsonLines(json, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(engines.size(), 1);
+    QCOMPARE(engines[0].value("type").toString(), "engine");
+    QCOMPARE(engines[0].value("name").toString(), "Discovery Test Engine");
+    QVERIFY(engines[0].value("address").toString().endsWith("127.0.0.1"));
+    static const QRegularExpression version(QStringLiteral(R"(^\d+\.\d+\.\d+$)"));
+    QVERIFY(version.match(engines[0].value("version").toString()).hasMatch());
+    const QString report = schemaCheck::validateKept();
+    if (report.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(report));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorDiscovery)

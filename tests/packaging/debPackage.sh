@@ -31,11 +31,12 @@ dpkg -x "$package" "$root"
 for file in usr/bin/enginectl usr/bin/engine-emulator \
     usr/share/man/man1/enginectl.1.gz usr/share/man/man1/engine-emulator.1.gz \
     usr/share/bash-completion/completions/enginectl \
-    usr/share/zsh/vendor-completions/_enginectl; do
+    usr/share/zsh/vendor-completions/_enginectl \
+    usr/share/doc/enginectl/enginectl-output.schema.json; do
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
-# Nothing but programs, man pages and completions.
-stray=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin|share/man/man1|share/bash-completion/completions|share/zsh/vendor-completions)/')
+# Nothing but programs, man pages, completions and documentation.
+stray=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin|share/man/man1|share/bash-completion/completions|share/zsh/vendor-completions|share/doc/enginectl)/')
 [ -z "$stray" ] || fail "unexpected files: $stray"
 readelf -S "$root/usr/bin/enginectl" | grep -q '\.debug_info' && fail "enginectl keeps its debug information"
 

@@ -1,0 +1,44 @@
+#ifndef JSONLINE_H
+#define JSONLINE_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One compact JSON object, written field by field into its bytes. Building a
+// QJsonObject and serializing it cost a 100 000-entry listing 2.4 times the
+// CPU time of its text lines; writing straight into the line keeps it close.
+class JsonLine
+{
+public:
+    // Starts the object with its "type".
+    explicit JsonLine(const char *type);
+
+    JsonLine &text(const char *key, const QString &value);
+    JsonLine &integer(const char *key, qint64 value);
+    // An unsigned 64-bit count, every digit written.
+    JsonLine &count(const char *key, qulonglong value);
+    // Shortest form that reads back the same value; null when not finite.
+    JsonLine &number(const char *key, double value);
+    JsonLine &flag(const char *key, bool value);
+    JsonLine &null(const char *key);
+    JsonLine &strings(const char *key, const QStringList &values);
+    // A value of the decoder's metadata, typed as its reader typed it.
+    JsonLine &variant(const QString &key, const QVariant &value);
+    JsonLine &beginObject(const char *key);
+    JsonLine &endObject();
+
+    // The object, closed, without line feed.
+    QByteArray finished() const { return bytes + '}'; }
+
+private:
+    void key(const char *name);
+    void key(const QString &name);
+    void quoted(const QString &value);
+
+    QByteArray bytes;
+    bool first = true;
+};
+
+#endif

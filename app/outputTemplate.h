@@ -1,0 +1,35 @@
+#ifndef OUTPUTTEMPLATE_H
+#define OUTPUTTEMPLATE_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A line template of --format: literal text with {field}, {a.b} (a nested
+// field), {field:time} (seconds as m:ss), and {{ and }} for braces.
+class OutputTemplate
+{
+public:
+    // Reads the template; returns false and an error text when it is malformed.
+    bool parse(const QString &text, QString *error);
+    bool isEmpty() const { return !parsed; }
+
+    // The rendered line as UTF-8, without line feed. A field the object does
+    // not have renders empty; text values are escaped like the text lines, so
+    // nothing breaks the line.
+    QByteArray render(const QJsonObject &object) const;
+
+private:
+    struct Part
+    {
+        QString literal;    // used when path is empty
+        QStringList path;
+        bool time = false;
+    };
+    QList<Part> parts;
+    bool parsed = false;
+};
+
+#endif
