@@ -81,7 +81,10 @@ void clControlInterface::onDiscoReadyRead()
 {
     QElapsedTimer clock;
     clock.start();
-    while (discoverySocket->hasPendingDatagrams() && clock.elapsed() < readBudgetMs) {
+    // A receiver may stop discovery (closing the socket) when it hears the
+    // engine it wants.
+    while (discoverySocket->state() == QAbstractSocket::BoundState
+           && discoverySocket->hasPendingDatagrams() && clock.elapsed() < readBudgetMs) {
         // One byte beyond the limit tells an oversized datagram; the rest of
         // it is discarded by the kernel, never copied.
         const QNetworkDatagram datagram = discoverySocket->receiveDatagram(maxAnswerBytes + 1);

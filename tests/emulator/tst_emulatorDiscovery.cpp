@@ -35,6 +35,9 @@ done
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1
 echo "--- json"
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover --json 2>&1
+echo "--- by name"
+XDG_CONFIG_HOME=$(mktemp -d) "$2" @'discovery TEST engine' --get-info 2>&1 && echo "status 0"
+XDG_CONFIG_HOME=$(mktemp -d) "$2" @Nobody --get-info 2>&1 || echo "status $?"
 echo "--- emulator log"
 cat "$log"
 )");
@@ -63,7 +66,7 @@ cat "$log"
 
     // The same answer as an object, alone on standard output.
     const QByteArray json = output.section(QStringLiteral("--- json\n"), 1)
-                                .section(QStringLiteral("--- emulator log"), 0, 0)
+                                .section(QStringLiteral("--- by name"), 0, 0)
                                 .toUtf8();
     schemaCheck::keep(json);
     QString error;
@@ -75,6 +78,17 @@ cat "$log"
     QVERIFY(engines[0].value("address").toString().endsWith("127.0.0.1"));
     static const QRegularExpression version(QStringLiteral(R"(^\d+\.\d+\.\d+$)"));
     QVERIFY(version.match(engines[0].value("version").toString()).hasMatch());
+    // @NAME connects to the engine of that name, whatever its letter case,
+    // and names the failure when none answers.
+    const QStringList byName = output.section(QStringLiteral("--- by name\n"), 1)
+                                   .section(QStringLiteral("--- emulator log"), 0, 0)
+                                   .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(byName.size(), 4);
+    QVERIFY2(byName[0].startsWith("engine-emulator/") && byName[0].endsWith("/Discovery Test Engine"),
+             qPrintable(byName.join('\n')));
+    QCOMPARE(byName.mid(1), QStringList({"status 0", "error: no engine named 'Nobody' answered",
+                                         "status 2"}));
+
     const QString report = schemaCheck::validateKept();
     if (report.startsWith(QLatin1String("skip: ")))
         QSKIP(qPrintable(report));
