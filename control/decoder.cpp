@@ -97,6 +97,16 @@ void clControlInterface::onReadyRead()
     qsizetype fed = 0;
     qsizetype at = receiveScanned;
     while (xmlReader && at < receiveBuffer.size()) {
+        if (!skippingLine) {
+            const char *data = receiveBuffer.constData();
+            at += markupScanner.quietRun(data + at, data + receiveBuffer.size());
+            if (at - fed > maxItemBytes) {
+                refuse(QStringLiteral("response item longer than the limit of %1 bytes").arg(maxItemBytes));
+                continue;
+            }
+            if (at == receiveBuffer.size())
+                break;
+        }
         const char c = receiveBuffer.at(at++);
         if (skippingLine) {
             if (c != '\n')

@@ -1,6 +1,10 @@
 #ifndef MARKUPSCANNER_H
 #define MARKUPSCANNER_H
 
+#include <QtGlobal>
+
+#include <cstring>
+
 // Follows a response byte by byte just far enough to tell whether it is
 // between markup (in text) or inside a tag, comment, CDATA section,
 // processing instruction or document type declaration. The decoder hands the
@@ -14,6 +18,25 @@ public:
     // scanner in text again.
     bool advance(char c);
     bool inText() const { return state == Text; }
+    // How many bytes from p on would change nothing that advance() reports:
+    // text up to a '<' or line feed, a quoted value up to its quote, the rest
+    // of a tag up to a quote or '>'. Most of a listing is such bytes, so the
+    // caller skips them without a call per byte.
+    qsizetype quietRun(const char *p, const char *end) const
+    {
+        const char *q = p;
+        if (state == Text) {
+            while (q != end && *q != '<' && *q != '\n')
+                ++q;
+        } else if (state == Tag && quote) {
+            const void *hit = std::memchr(q, quote, size_t(end - q));
+            q = hit ? static_cast<const char *>(hit) : end;
+        } else if (state == Tag) {
+            while (q != end && *q != '"' && *q != '\'' && *q != '>')
+                ++q;
+        }
+        return q - p;
+    }
     void reset() { *this = MarkupScanner(); }
 
 private:
