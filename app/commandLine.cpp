@@ -101,13 +101,13 @@ void readQueue(const QStringList &arguments, Invocation *invocation)
 
 } // namespace
 
-bool readHost(const QString &text, HostSpec *spec, QString *error)
+bool readHost(const QString &text, HostSpec *target, QString *error)
 {
-    spec->typed = text;
-    spec->port = controlPort;
+    target->typed = text;
+    target->port = controlPort;
     if (text.startsWith(QLatin1Char('@'))) {
-        spec->engineName = text.mid(1);
-        if (spec->engineName.isEmpty()) {
+        target->engineName = text.mid(1);
+        if (target->engineName.isEmpty()) {
             *error = QStringLiteral("'@' needs an engine name");
             return false;
         }
@@ -122,23 +122,23 @@ bool readHost(const QString &text, HostSpec *spec, QString *error)
             *error = QStringLiteral("'%1' is not a host: [IPV6] or [IPV6]:PORT").arg(text);
             return false;
         }
-        spec->host = text.mid(1, close - 1);
+        target->host = text.mid(1, close - 1);
         hasPort = close + 1 < text.size();
         portText = text.mid(close + 2);
     } else if (text.count(QLatin1Char(':')) == 1) {
         const int colon = text.indexOf(QLatin1Char(':'));
-        spec->host = text.left(colon);
+        target->host = text.left(colon);
         hasPort = true;
         portText = text.mid(colon + 1);
     } else {
         // No colon, or a bare IPv6 address: the default port.
-        spec->host = text;
+        target->host = text;
     }
-    if (spec->host.isEmpty()) {
+    if (target->host.isEmpty()) {
         *error = QStringLiteral("'%1' names no host").arg(text);
         return false;
     }
-    if (hasPort && !readPort(portText, &spec->port)) {
+    if (hasPort && !readPort(portText, &target->port)) {
         *error = QStringLiteral("%1: the port must be a number from 1 to 65535").arg(text);
         return false;
     }

@@ -45,6 +45,6 @@ struct CommandLineError
 CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation);
 
 // HOST, HOST:PORT, [IPV6]:PORT, a bare IPv6 address, or @NAME.
-bool readHost(const QString &text, HostSpec *spec, QString *error);
+bool readHost(const QString &text, HostSpec *target, QString *error);
 
 #endif
