@@ -53,19 +53,19 @@ public:
         socket.write(bytes);
         socket.flush();
     }
-    QByteArray line()
+    QByteArray line(int timeoutMs = answerTimeoutMs)
     {
-        const QDeadlineTimer deadline(answerTimeoutMs);
+        const QDeadlineTimer deadline(timeoutMs);
         while (!socket.canReadLine() && !deadline.hasExpired()
                && socket.state() == QAbstractSocket::ConnectedState)
             socket.waitForReadyRead(int(deadline.remainingTime()));
         return socket.canReadLine() ? socket.readLine() : QByteArray();
     }
     // One answer document: list entries come on lines of their own.
-    QByteArray answer()
+    QByteArray answer(int timeoutMs = answerTimeoutMs)
     {
         QByteArray text;
-        for (QByteArray next = line(); !next.isEmpty(); next = line()) {
+        for (QByteArray next = line(timeoutMs); !next.isEmpty(); next = line(timeoutMs)) {
             text += next;
             QXmlStreamReader reader(text);
             while (!reader.atEnd())
@@ -674,7 +674,9 @@ void tst_emulatorProtocol::slowReadersHaveBoundedOutput()
     Peer other;
     QVERIFY(other.open(fresh.port()));
     other.send(document("<GetInfo/>"));
-    QVERIFY(other.answer().contains("<GetInfo "));
+    // Under the sanitizers the emulator writes the 40 first pieces several
+    // times slower; the bound only has to tell an answer from none.
+    QVERIFY(other.answer(6 * answerTimeoutMs).contains("<GetInfo "));
     const qint64 grown = residentKib(fresh.processId()) - before;
     qInfo("%d readers that stopped added %lld KiB", readers, grown);
     QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
