@@ -32,6 +32,18 @@
 namespace {
 
 constexpr int answerTimeoutMs = 5000;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
 const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 QByteArray document(const QByteArray &element)
@@ -679,7 +691,10 @@ void tst_emulatorProtocol::slowReadersHaveBoundedOutput()
     QVERIFY(other.answer(6 * answerTimeoutMs).contains("<GetInfo "));
     const qint64 grown = residentKib(fresh.processId()) - before;
     qInfo("%d readers that stopped added %lld KiB", readers, grown);
-    QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
+    // The address sanitizer's redzones and its quarantine of freed memory
+    // (256 MiB) swamp the figure; the plain build checks it.
+    if (!underAddressSanitizer)
+        QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
 
     // Listings written in many pieces arrive whole.
     reading.send(document(R"(<PlaylistGet picture="0"/>)"));
