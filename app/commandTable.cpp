@@ -155,7 +155,8 @@ const GroupTitle groupTitles[] = {
     {Group::Settings, "Settings"},
 };
 
-QByteArray synopsisOf(const CommandRow &row)
+// The option with its value as the usage text shows it.
+QByteArray usageOf(const CommandRow &row)
 {
     QByteArray text(row.name);
     if (row.valueName) {
@@ -164,9 +165,13 @@ QByteArray synopsisOf(const CommandRow &row)
         text += row.valueName;
         text += optional ? "]" : ">";
     }
-    if (row.kind == Kind::IntegerAndText)
-        text += " [text]";
     return text;
+}
+
+// The help text names the optional second value too.
+QByteArray synopsisOf(const CommandRow &row)
+{
+    return usageOf(row) + (row.kind == Kind::IntegerAndText ? " [text]" : "");
 }
 
 } // namespace
@@ -186,14 +191,7 @@ QByteArray usageText(const char *program)
     for (const CommandRow &row : commandRows) {
         if (!row.inUsage)
             continue;
-        text += row.name;
-        if (row.valueName) {
-            const bool optional = row.kind == Kind::OptionalText;
-            text += optional ? " [" : " <";
-            text += row.valueName;
-            text += optional ? "]" : ">";
-        }
-        text += '|';
+        text += usageOf(row) + '|';
     }
     return text + "-q|uri>\n";
 }
