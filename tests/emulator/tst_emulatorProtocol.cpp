@@ -3,6 +3,7 @@
 // picture payload, a secure session done with Botan directly, and the bounds
 // that keep hostile clients from stalling or swelling it.
 #include "emulatorProcess.h"
+#include "sanitizerBuild.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,18 +33,6 @@
 namespace {
 
 constexpr int answerTimeoutMs = 5000;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 QByteArray document(const QByteArray &element)

@@ -1,4 +1,5 @@
 #include "clientRun.h"
+#include "sanitizerBuild.h"
 
 #include <QFile>
 #include <QProcess>
@@ -6,18 +7,6 @@
 #include <QTest>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 // Far above what the client maps (about 300 MiB, mostly libraries and
 // reserved stacks) and far below a reservation sized by a hostile number.
