@@ -1,5 +1,5 @@
-// The current playlist: add, play-next, clear and the listing (remove and
-// move take an index, like the handlers the factories make).
+// The current playlist: add, play-next, clear and the listing. Removing and
+// moving entries are state commands that the factories make.
 #include "handlers.h"
 #include "serverSecurity.h"
 
