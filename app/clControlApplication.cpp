@@ -14,8 +14,9 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
       discoveryWindow(new QTimer(this))
 {
     // The signatures are in Qt's normalized form (no blanks), so that connect
-    // finds each at once; normalizing all of them cost a short command a tenth
-    // of its instructions. A blank added inside one brings that cost back.
+    // finds each at once; normalizing them was a large part of a short
+    // command's work (bench/README.md). A blank added inside one brings that
+    // cost back.
     connect(interface, SIGNAL(hostDiscovered(QString,QString,QString)), this,
             SLOT(onHostDiscovered(QString,QString,QString)));
     connect(interface, SIGNAL(connected()), this, SLOT(onConnected()));

@@ -7,8 +7,8 @@
 #include <QVariant>
 
 // One compact JSON object, written field by field into its bytes. Building a
-// QJsonObject and serializing it cost a 100 000-entry listing 2.4 times the
-// CPU time of its text lines; writing straight into the line keeps it close.
+// QJsonObject and serializing it made a long listing far dearer than its text
+// lines; writing straight into the line keeps it close (bench/README.md).
 class JsonLine
 {
 public:

@@ -1,4 +1,4 @@
-// Lines for the engine's identity, state, status and settings lists.
+// Lines for the engine's identity, state, status, volume range, display and transport.
 #include "clControlApplication.h"
 #include "jsonPrinter.h"
 #include "print.h"
@@ -53,47 +53,6 @@ void clControlApplication::onStatusResponse(int state, uint track, QString track
         finish(ExitSuccess);
 }
 
-void clControlApplication::printItem(uint index, const QString &name, int value)
-{
-    print("[%u] \"%s\" %d", index, printable(name).constData(), value);
-}
-
-void clControlApplication::onModesItem(uint index, QString name, int value)
-{
-    if (json) {
-        json->listItem("mode", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
-}
-
-void clControlApplication::onFiltersItem(uint index, QString name, int value)
-{
-    if (json) {
-        json->listItem("filter", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
-}
-
-void clControlApplication::onShapersItem(uint index, QString name, int value)
-{
-    if (json) {
-        json->listItem("shaper", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
-}
-
-void clControlApplication::onRatesItem(uint index, uint rate)
-{
-    if (json) {
-        json->rate(index, rate);
-        return;
-    }
-    print("[%u] %u", index, rate);
-}
-
 void clControlApplication::onVolumeRangeResponse(double min, double max, bool enabled,
                                                  bool adaptive)
 {
@@ -120,33 +79,6 @@ void clControlApplication::onTransportResponse(int value, QString arg)
         return;
     }
     print("transport: %d \"%s\"", value, printable(arg).constData());
-}
-
-void clControlApplication::onInputsItem(QString name)
-{
-    if (json) {
-        json->input(name);
-        return;
-    }
-    print("input: %s", printable(name).constData());
-}
-
-void clControlApplication::onMatrixProfileItem(QString name)
-{
-    if (json) {
-        json->matrixProfile(name);
-        return;
-    }
-    print("%s", printable(name).constData());
-}
-
-void clControlApplication::onMatrixProfile(QString value)
-{
-    if (json) {
-        json->matrix(value);
-        return;
-    }
-    onMatrixProfileItem(value);
 }
 
 void clControlApplication::onStatusInfo(QString activeMode, QString activeFilter,

@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes one output line (printf-style, a line feed added) straight to
-// standard error. The lines are the program's output, so they bypass Qt's
-// message logger, whose rules and patterns a user's environment may change.
+// Writes one line (printf-style, a line feed added) straight to standard
+// error: the text form of the answers and of the error messages. Help,
+// version and --json lines go to standard output instead. These lines are
+// what the user asked for, so they bypass Qt's message logger, whose rules
+// and patterns a user's environment may change.
 void print(const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

@@ -3,7 +3,6 @@
 #include "log.h"
 #include "request.h"
 #include "requestDispatcher.h"
-#include "responseWriter.h"
 #include "serverSecurity.h"
 #include "statusTicker.h"
 
@@ -187,7 +186,7 @@ void ClientConnection::rejectDocument(const QString &why, const QString &name)
     const QString root = name.isEmpty() ? QStringLiteral("Error") : name;
     emulog::detail(QStringLiteral("%1 malformed request (%2) -> Error").arg(peerName, why));
     framer.next();
-    answer = wholeResponse(ResponseWriter::result(root, false, secure.get()));
+    answer = dispatcher.refuse(root, *this);
     writeOutput();
 }
 

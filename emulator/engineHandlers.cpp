@@ -14,17 +14,17 @@ constexpr double removableTrackSeconds = 205.0;
 
 namespace engineHandlers {
 
-QByteArray getInfo(const Request &request, HandlerContext &context)
+Reply getInfo(const Request &request, HandlerContext &context)
 {
-    ResponseWriter writer(request.name, context.session.security());
+    ResponseWriter writer(request.name, context.security);
     writer.text(u"product"_s, u"engine-emulator"_s)
         .text(u"version"_s, context.engine.version)
         .text(u"platform"_s, QSysInfo::kernelType() + u'-' + QSysInfo::currentCpuArchitecture())
         .text(u"engine"_s, context.engine.name);
-    return writer.finish();
+    return answer(writer);
 }
 
-QByteArray reset(const Request &request, HandlerContext &context)
+Reply reset(const Request &request, HandlerContext &context)
 {
     context.engine.state.reset();
     return plainResult(request, context, true);
@@ -32,7 +32,7 @@ QByteArray reset(const Request &request, HandlerContext &context)
 
 // The emulator has no configuration of its own: it accepts any readable file
 // and remembers its name.
-QByteArray configurationLoad(const Request &request, HandlerContext &context)
+Reply configurationLoad(const Request &request, HandlerContext &context)
 {
     const QString path = request.value("value"_L1);
     const bool ok = !path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).isReadable();
@@ -42,7 +42,7 @@ QByteArray configurationLoad(const Request &request, HandlerContext &context)
 }
 
 // A simulated audio disc replaces the current playlist.
-QByteArray loadRemovable(const Request &request, HandlerContext &context)
+Reply loadRemovable(const Request &request, HandlerContext &context)
 {
     QList<Track> disc;
     for (int i = 1; i <= removableTracks; ++i) {
@@ -59,13 +59,13 @@ QByteArray loadRemovable(const Request &request, HandlerContext &context)
     return plainResult(request, context, true);
 }
 
-QByteArray state(const Request &request, HandlerContext &context)
+Reply state(const Request &request, HandlerContext &context)
 {
     EngineState &state = context.engine.state;
     state.update();
     const EngineSettings &settings = state.settings;
     const ActiveFormat format = activeFormat(context.engine);
-    ResponseWriter writer(request.name, context.session.security());
+    ResponseWriter writer(request.name, context.security);
     writer.integer(u"state"_s, int(state.transport()))
         .integer(u"mode"_s, settings.mode)
         .integer(u"filter"_s, settings.filter)
@@ -76,24 +76,24 @@ QByteArray state(const Request &request, HandlerContext &context)
         .integer(u"active_rate"_s, format.rate)
         .flag(u"invert"_s, settings.invert)
         .flag(u"convolution"_s, !settings.matrixProfile.isEmpty())
-        .integer(u"repeat"_s, settings.repeat)
+        .integer(u"repeat"_s, int(settings.repeat))
         .flag(u"random"_s, settings.random)
         .flag(u"adaptive"_s, settings.adaptive);
-    return writer.finish();
+    return answer(writer);
 }
 
 // subscribe="1" keeps the connection on the status ticker until the engine
 // stops; an engine that is already stopped answers once, with state 0.
-QByteArray status(const Request &request, HandlerContext &context)
+Reply status(const Request &request, HandlerContext &context)
 {
     const std::optional<bool> subscribe =
         request.has("subscribe"_L1) ? request.flag("subscribe"_L1) : std::optional<bool>(false);
     if (!subscribe)
         return plainResult(request, context, false);
-    const QByteArray document = statusDocument(context.engine, context.session.security());
+    const QByteArray document = statusDocument(context.engine, context.security);
     context.session.setStatusSubscribed(*subscribe
                                         && context.engine.state.transport() != Transport::Stopped);
-    return document;
+    return {Outcome::Answer, document};
 }
 
 } // namespace engineHandlers

@@ -5,15 +5,24 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 constexpr double restartThresholdSeconds = 3.0; // Previous past this point restarts the track
 constexpr int maxTrackChangesPerUpdate = 10000; // guards against runs of very short tracks
 } // namespace
 
-EngineState::EngineState() : volume(catalog::volumeDefault)
+EngineState::EngineState(Clock clock) : clock(std::move(clock)), volume(catalog::volumeDefault)
 {
-    clock.start();
+    anchorMs = this->clock();
+}
+
+EngineState::Clock EngineState::steadyClock()
+{
+    return [] {
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
 }
 
 void EngineState::reset()
@@ -33,13 +42,13 @@ double EngineState::position() const
 {
     if (transportState != Transport::Playing)
         return basePosition;
-    return basePosition + double(clock.elapsed() - anchorMs) / 1000.0;
+    return basePosition + double(clock() - anchorMs) / 1000.0;
 }
 
 void EngineState::setPosition(double seconds)
 {
     basePosition = seconds;
-    anchorMs = clock.elapsed();
+    anchorMs = clock();
 }
 
 void EngineState::changeTransport(Transport to)
@@ -76,7 +85,7 @@ int EngineState::nextIndex() const
 {
     if (tracks.isEmpty())
         return -1;
-    if (settings.repeat == 1)
+    if (settings.repeat == Repeat::Track)
         return current;
     if (settings.random && tracks.size() > 1) {
         int pick = int(QRandomGenerator::global()->bounded(tracks.size() - 1));
@@ -84,7 +93,7 @@ int EngineState::nextIndex() const
     }
     if (current + 1 < tracks.size())
         return current + 1;
-    return settings.repeat == 2 ? 0 : -1;
+    return settings.repeat == Repeat::All ? 0 : -1;
 }
 
 void EngineState::selectTrack(int index)
@@ -127,7 +136,7 @@ void EngineState::stop()
 bool EngineState::next()
 {
     update();
-    if (settings.repeat == 1 && !tracks.isEmpty()) {
+    if (settings.repeat == Repeat::Track && !tracks.isEmpty()) {
         // Next leaves a repeated track instead of restarting it.
         if (current + 1 >= tracks.size())
             return false;
@@ -147,7 +156,7 @@ bool EngineState::previous()
     if (tracks.isEmpty())
         return false;
     if (position() > restartThresholdSeconds || current <= 0) {
-        if (current <= 0 && settings.repeat == 2 && position() <= restartThresholdSeconds)
+        if (current <= 0 && settings.repeat == Repeat::All && position() <= restartThresholdSeconds)
             selectTrack(int(tracks.size()) - 1);
         else
             setPosition(0.0);

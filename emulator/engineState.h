@@ -3,11 +3,15 @@
 
 #include "track.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 enum class Transport { Stopped = 0, Paused = 1, Playing = 2 };
+
+// SetRepeat's values, as State reports them.
+enum class Repeat { Off = 0, Track = 1, All = 2 };
 
 // The settings that the setters change and State and Status report.
 struct EngineSettings
@@ -19,7 +23,7 @@ struct EngineSettings
     bool invert = false;
     bool adaptive = false;
     bool random = false;
-    int repeat = 0;
+    Repeat repeat = Repeat::Off;
     int display = 2;
     int transport = 0;
     QString transportArg;
@@ -27,13 +31,18 @@ struct EngineSettings
     QString configuration;
 };
 
-// Transport, current playlist and volume. The position advances in real time
-// while playing; update() moves on to the next track when one ends, so every
-// reader calls it first.
+// Transport, current playlist and volume. The position advances with the
+// clock while playing; update() moves on to the next track when one ends, so
+// every reader calls it first.
 class EngineState
 {
 public:
-    EngineState();
+    // Milliseconds on a clock that never goes back. The engine runs on the
+    // steady clock; a test drives a clock of its own.
+    using Clock = std::function<qint64()>;
+
+    explicit EngineState(Clock clock = steadyClock());
+    static Clock steadyClock();
 
     void update();
     void reset();
@@ -81,7 +90,7 @@ private:
     QList<Track> tracks;
     int current = -1;
     Transport transportState = Transport::Stopped;
-    QElapsedTimer clock;
+    Clock clock;
     double basePosition = 0.0; // seconds at anchorMs
     qint64 anchorMs = 0;
     quint32 serial = 0;

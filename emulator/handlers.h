@@ -15,89 +15,115 @@ struct HandlerContext
 {
     Engine &engine;
     Session &session;
+    // Decided by the dispatcher for this one response.
+    ResponseSecurity security;
 };
 
-// A request handler returns the complete response: one document, or for
-// LibraryPicture the document followed by the raw picture bytes.
-using Handler = std::function<QByteArray(const Request &, HandlerContext &)>;
+// What became of a request: the plain result forms say OK or Error; any other
+// document answers with data.
+enum class Outcome { Ok, Error, Answer };
+
+struct Reply
+{
+    Outcome outcome;
+    // One document, or for LibraryPicture the document followed by the raw
+    // picture bytes.
+    QByteArray bytes;
+    // The client stops parsing at a document that raw bytes follow, so such
+    // a reply was written without the authentication and leaves it for the
+    // next response.
+    bool rawBytesFollow = false;
+};
+
+using Handler = std::function<Reply(const Request &, HandlerContext &)>;
 // The handlers of answers whose size grows with the engine's data (listings)
 // give them piece by piece.
 using StreamHandler = std::function<std::unique_ptr<ResponseStream>(const Request &, HandlerContext &)>;
 
 // The plain result form for the request's element.
-inline QByteArray plainResult(const Request &request, HandlerContext &context, bool ok)
+inline Reply plainResult(const Request &request, HandlerContext &context, bool ok)
 {
-    return ResponseWriter::result(request.name, ok, context.session.security());
+    return {ok ? Outcome::Ok : Outcome::Error, ResponseWriter::result(request.name, ok, context.security)};
 }
 
+// A document of data, finished.
+inline Reply answer(ResponseWriter &writer)
+{
+    return {Outcome::Answer, writer.finish()};
+}
+
+// Most requests share a few shapes; these build their handlers.
+namespace handlerFactories {
+// <Root><Item index name value/>…</Root>
+Handler choiceList(const QString &item, const QList<Choice> &choices);
+// <Root><Item index rate/>…</Root>
+Handler rateList(const QString &item, const QList<uint> &rates);
+// <Root><Item name/>…</Root>
+Handler nameList(const QString &item, const QStringList &names);
+// Sets a value in [0, count): an index into a list, or a numbered choice.
+Handler setInRange(int EngineSettings::*field, int count);
+Handler setInRange(Repeat EngineSettings::*field, int count);
+// Sets a flag from "0" or "1".
+Handler setFlag(bool EngineSettings::*field);
+// A state command that takes one integer attribute (a playlist index, or a
+// position); Error when the attribute is no integer or the state refuses.
+Handler integerCommand(QLatin1StringView attribute, std::function<bool(EngineState &, int)> command);
+} // namespace handlerFactories
+
 namespace engineHandlers {
-QByteArray getInfo(const Request &, HandlerContext &);
-QByteArray reset(const Request &, HandlerContext &);
-QByteArray configurationLoad(const Request &, HandlerContext &);
-QByteArray loadRemovable(const Request &, HandlerContext &);
-QByteArray state(const Request &, HandlerContext &);
-QByteArray status(const Request &, HandlerContext &);
+Reply getInfo(const Request &, HandlerContext &);
+Reply reset(const Request &, HandlerContext &);
+Reply configurationLoad(const Request &, HandlerContext &);
+Reply loadRemovable(const Request &, HandlerContext &);
+Reply state(const Request &, HandlerContext &);
+Reply status(const Request &, HandlerContext &);
 } // namespace engineHandlers
 
 namespace transportHandlers {
-QByteArray play(const Request &, HandlerContext &);
-QByteArray pause(const Request &, HandlerContext &);
-QByteArray stop(const Request &, HandlerContext &);
-QByteArray previous(const Request &, HandlerContext &);
-QByteArray next(const Request &, HandlerContext &);
-QByteArray backward(const Request &, HandlerContext &);
-QByteArray forward(const Request &, HandlerContext &);
-QByteArray seek(const Request &, HandlerContext &);
-QByteArray selectTrack(const Request &, HandlerContext &);
-QByteArray volume(const Request &, HandlerContext &);
-QByteArray volumeUp(const Request &, HandlerContext &);
-QByteArray volumeDown(const Request &, HandlerContext &);
-QByteArray volumeMute(const Request &, HandlerContext &);
-QByteArray volumeRange(const Request &, HandlerContext &);
+Reply play(const Request &, HandlerContext &);
+Reply pause(const Request &, HandlerContext &);
+Reply stop(const Request &, HandlerContext &);
+Reply previous(const Request &, HandlerContext &);
+Reply next(const Request &, HandlerContext &);
+Reply backward(const Request &, HandlerContext &);
+Reply forward(const Request &, HandlerContext &);
+Reply volume(const Request &, HandlerContext &);
+Reply volumeUp(const Request &, HandlerContext &);
+Reply volumeDown(const Request &, HandlerContext &);
+Reply volumeMute(const Request &, HandlerContext &);
+Reply volumeRange(const Request &, HandlerContext &);
 } // namespace transportHandlers
 
 namespace playlistHandlers {
-QByteArray add(const Request &, HandlerContext &);
-QByteArray playNextUri(const Request &, HandlerContext &);
-QByteArray remove(const Request &, HandlerContext &);
-QByteArray moveUp(const Request &, HandlerContext &);
-QByteArray moveDown(const Request &, HandlerContext &);
-QByteArray clear(const Request &, HandlerContext &);
+Reply add(const Request &, HandlerContext &);
+Reply playNextUri(const Request &, HandlerContext &);
+Reply clear(const Request &, HandlerContext &);
 std::unique_ptr<ResponseStream> get(const Request &, HandlerContext &);
 } // namespace playlistHandlers
 
 namespace storedPlaylistHandlers {
-QByteArray save(const Request &, HandlerContext &);
-QByteArray load(const Request &, HandlerContext &);
-QByteArray remove(const Request &, HandlerContext &);
-QByteArray list(const Request &, HandlerContext &);
+Reply save(const Request &, HandlerContext &);
+Reply load(const Request &, HandlerContext &);
+Reply remove(const Request &, HandlerContext &);
+Reply list(const Request &, HandlerContext &);
 std::unique_ptr<ResponseStream> getSingle(const Request &, HandlerContext &);
 std::unique_ptr<ResponseStream> getAll(const Request &, HandlerContext &);
-QByteArray upload(const Request &, HandlerContext &);
+Reply upload(const Request &, HandlerContext &);
 } // namespace storedPlaylistHandlers
 
 namespace libraryHandlers {
 std::unique_ptr<ResponseStream> get(const Request &, HandlerContext &);
-QByteArray picture(const Request &, HandlerContext &);
-QByteArray load(const Request &, HandlerContext &);
+Reply picture(const Request &, HandlerContext &);
+Reply load(const Request &, HandlerContext &);
 } // namespace libraryHandlers
 
-// The settings rows share a few shapes; these build their handlers.
+// The settings that no factory covers.
 namespace settingsHandlers {
-// <Root><ItemName index name value/>…</Root>
-Handler choiceList(const QString &item, const QList<Choice> &choices);
-// Sets a value in [0, count): an index into a list, or a numbered choice.
-Handler setInRange(int EngineSettings::*field, int count);
-// Sets a flag from "0" or "1".
-Handler setFlag(bool EngineSettings::*field);
-QByteArray getRates(const Request &, HandlerContext &);
-QByteArray getInputs(const Request &, HandlerContext &);
-QByteArray matrixListProfiles(const Request &, HandlerContext &);
-QByteArray matrixGetProfile(const Request &, HandlerContext &);
-QByteArray matrixSetProfile(const Request &, HandlerContext &);
-QByteArray getDisplay(const Request &, HandlerContext &);
-QByteArray getTransport(const Request &, HandlerContext &);
-QByteArray setTransport(const Request &, HandlerContext &);
+Reply matrixGetProfile(const Request &, HandlerContext &);
+Reply matrixSetProfile(const Request &, HandlerContext &);
+Reply getDisplay(const Request &, HandlerContext &);
+Reply getTransport(const Request &, HandlerContext &);
+Reply setTransport(const Request &, HandlerContext &);
 } // namespace settingsHandlers
 
 #endif

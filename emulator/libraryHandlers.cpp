@@ -2,7 +2,6 @@
 // another folder.
 #include "handlers.h"
 #include "log.h"
-#include "serverSecurity.h"
 
 #include <QFileInfo>
 
@@ -57,14 +56,13 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
     const std::optional<bool> pictures =
         request.has("pictures"_L1) ? request.flag("pictures"_L1) : std::optional<bool>(false);
     if (!pictures)
-        return wholeResponse(plainResult(request, context, false));
+        return wholeResponse(plainResult(request, context, false).bytes);
     const QList<LibraryDirectory> directories = context.engine.library.directories();
     // The listing is made once and shared by every client that asks; only a
     // response that carries the session's authentication is made afresh, for
     // its client alone and as the client reads it.
-    SecureSession *security = context.session.security();
-    if (security && security->authenticationPending()) {
-        auto writer = std::make_unique<ResponseWriter>(request.name, security);
+    if (context.security.withAuthentication) {
+        auto writer = std::make_unique<ResponseWriter>(request.name, context.security);
         const bool withPictures = *pictures;
         return writtenResponse(std::move(writer), [directories, withPictures, i = qsizetype(0)](
                                                       ResponseWriter &writer) mutable {
@@ -76,7 +74,7 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
     }
     QByteArray &cache = context.engine.library.listingCache(*pictures);
     if (cache.isEmpty()) {
-        ResponseWriter writer(request.name, security);
+        ResponseWriter writer(request.name, context.security);
         for (const LibraryDirectory &directory : directories)
             writeDirectory(writer, directory, *pictures);
         cache = writer.finish();
@@ -86,25 +84,25 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
 
 // The response line announces `size` and `type`; exactly `size` raw bytes
 // follow its line feed. Without a picture the size is 0 and nothing follows.
-QByteArray picture(const Request &request, HandlerContext &context)
+Reply picture(const Request &request, HandlerContext &context)
 {
     const MediaLibrary::Picture found = context.engine.library.picture(request.value("path"_L1));
     if (found.bytes.isEmpty()) {
-        ResponseWriter writer(request.name, context.session.security());
+        ResponseWriter writer(request.name, context.security);
         writer.integer(u"size"_s, 0);
-        return writer.finish();
+        return answer(writer);
     }
-    // The client stops parsing at this element, so a pending authentication
-    // waits for the next response.
-    ResponseWriter writer(request.name, nullptr);
+    // The client stops parsing at this element, so the authentication waits
+    // for the next response.
+    ResponseWriter writer(request.name, ResponseSecurity());
     writer.integer(u"size"_s, found.bytes.size()).text(u"type"_s, found.type);
-    return writer.finish() + found.bytes;
+    return {Outcome::Answer, writer.finish() + found.bytes, true};
 }
 
 // Only folders under the library root: a path from the network must not make
 // the engine walk the host's whole file system. Symbolic links count where
 // they lead.
-QByteArray load(const Request &request, HandlerContext &context)
+Reply load(const Request &request, HandlerContext &context)
 {
     const QString &root = context.engine.libraryRoot;
     const QString folder = QFileInfo(request.value("value"_L1)).canonicalFilePath();

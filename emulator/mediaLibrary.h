@@ -44,7 +44,6 @@ public:
     static MediaLibrary synthetic(int files);
 
     const QList<LibraryDirectory> &directories() const { return dirs; }
-    const QString &rootPath() const { return root; }
     int fileCount() const;
     QString description() const { return what; }
 

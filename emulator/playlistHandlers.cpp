@@ -1,4 +1,5 @@
-// The current playlist: add, play-next, remove, move, clear and the listing.
+// The current playlist: add, play-next, clear and the listing. Removing and
+// moving entries are state commands that the factories make.
 #include "handlers.h"
 #include "serverSecurity.h"
 
@@ -56,7 +57,7 @@ void applyMetadata(const Request &request, Track &track)
 
 namespace playlistHandlers {
 
-QByteArray add(const Request &request, HandlerContext &context)
+Reply add(const Request &request, HandlerContext &context)
 {
     const QString uri = requestUri(request, context, "uri"_L1, "secure_uri"_L1);
     const std::optional<bool> queued = optionalFlag(request, "queued"_L1);
@@ -71,7 +72,7 @@ QByteArray add(const Request &request, HandlerContext &context)
     return plainResult(request, context, true);
 }
 
-QByteArray playNextUri(const Request &request, HandlerContext &context)
+Reply playNextUri(const Request &request, HandlerContext &context)
 {
     const QString uri = requestUri(request, context, "value"_L1, "secure_value"_L1);
     if (uri.isEmpty() || !optionalFlag(request, "freewheel"_L1))
@@ -82,25 +83,7 @@ QByteArray playNextUri(const Request &request, HandlerContext &context)
     return plainResult(request, context, true);
 }
 
-QByteArray remove(const Request &request, HandlerContext &context)
-{
-    const std::optional<int> index = request.integer("index"_L1);
-    return plainResult(request, context, index && context.engine.state.remove(*index));
-}
-
-QByteArray moveUp(const Request &request, HandlerContext &context)
-{
-    const std::optional<int> index = request.integer("index"_L1);
-    return plainResult(request, context, index && context.engine.state.moveUp(*index));
-}
-
-QByteArray moveDown(const Request &request, HandlerContext &context)
-{
-    const std::optional<int> index = request.integer("index"_L1);
-    return plainResult(request, context, index && context.engine.state.moveDown(*index));
-}
-
-QByteArray clear(const Request &request, HandlerContext &context)
+Reply clear(const Request &request, HandlerContext &context)
 {
     context.engine.state.clear();
     return plainResult(request, context, true);
@@ -112,7 +95,7 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
 {
     const std::optional<bool> pictures = optionalFlag(request, "picture"_L1);
     if (!pictures)
-        return wholeResponse(plainResult(request, context, false));
+        return wholeResponse(plainResult(request, context, false).bytes);
     EngineState &state = context.engine.state;
     state.update();
     const QList<Track> tracks = state.playlist(); // as it is now, whatever comes next
@@ -120,7 +103,7 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
     for (const Track &track : tracks)
         oneAlbum = oneAlbum && track.album == tracks.first().album;
 
-    auto writer = std::make_unique<ResponseWriter>(request.name, context.session.security());
+    auto writer = std::make_unique<ResponseWriter>(request.name, context.security);
     writer->flag(u"album"_s, oneAlbum);
     const bool withPictures = *pictures;
     return writtenResponse(std::move(writer), [tracks, withPictures, i = qsizetype(0)](

@@ -1,9 +1,13 @@
 #include "requestDispatcher.h"
 
 #include "log.h"
+#include "serverSecurity.h"
+
+using namespace Qt::StringLiterals;
 
 RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
 {
+    using namespace handlerFactories;
     using namespace settingsHandlers;
     const QList<QPair<QString, Handler>> table = {
         {QStringLiteral("GetInfo"), engineHandlers::getInfo},
@@ -20,8 +24,8 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         {QStringLiteral("Next"), transportHandlers::next},
         {QStringLiteral("Backward"), transportHandlers::backward},
         {QStringLiteral("Forward"), transportHandlers::forward},
-        {QStringLiteral("Seek"), transportHandlers::seek},
-        {QStringLiteral("SelectTrack"), transportHandlers::selectTrack},
+        {QStringLiteral("Seek"), integerCommand("position"_L1, &EngineState::seek)},
+        {QStringLiteral("SelectTrack"), integerCommand("index"_L1, &EngineState::select)},
         {QStringLiteral("Volume"), transportHandlers::volume},
         {QStringLiteral("VolumeUp"), transportHandlers::volumeUp},
         {QStringLiteral("VolumeDown"), transportHandlers::volumeDown},
@@ -30,9 +34,9 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
 
         {QStringLiteral("PlaylistAdd"), playlistHandlers::add},
         {QStringLiteral("PlayNextURI"), playlistHandlers::playNextUri},
-        {QStringLiteral("PlaylistRemove"), playlistHandlers::remove},
-        {QStringLiteral("PlaylistMoveUp"), playlistHandlers::moveUp},
-        {QStringLiteral("PlaylistMoveDown"), playlistHandlers::moveDown},
+        {QStringLiteral("PlaylistRemove"), integerCommand("index"_L1, &EngineState::remove)},
+        {QStringLiteral("PlaylistMoveUp"), integerCommand("index"_L1, &EngineState::moveUp)},
+        {QStringLiteral("PlaylistMoveDown"), integerCommand("index"_L1, &EngineState::moveDown)},
         {QStringLiteral("PlaylistClear"), playlistHandlers::clear},
 
         {QStringLiteral("PlaylistSave"), storedPlaylistHandlers::save},
@@ -50,10 +54,10 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         {QStringLiteral("SetFilter"), setInRange(&EngineSettings::filter, int(catalog::filters().size()))},
         {QStringLiteral("GetShapers"), choiceList(QStringLiteral("ShapersItem"), catalog::shapers())},
         {QStringLiteral("SetShaping"), setInRange(&EngineSettings::shaper, int(catalog::shapers().size()))},
-        {QStringLiteral("GetRates"), getRates},
+        {QStringLiteral("GetRates"), rateList(QStringLiteral("RatesItem"), catalog::rates())},
         {QStringLiteral("SetRate"), setInRange(&EngineSettings::rate, int(catalog::rates().size()))},
-        {QStringLiteral("GetInputs"), getInputs},
-        {QStringLiteral("MatrixListProfiles"), matrixListProfiles},
+        {QStringLiteral("GetInputs"), nameList(QStringLiteral("InputsItem"), catalog::inputs())},
+        {QStringLiteral("MatrixListProfiles"), nameList(QStringLiteral("MatrixProfile"), catalog::matrixProfiles())},
         {QStringLiteral("MatrixGetProfile"), matrixGetProfile},
         {QStringLiteral("MatrixSetProfile"), matrixSetProfile},
         {QStringLiteral("SetInvert"), setFlag(&EngineSettings::invert)},
@@ -78,26 +82,56 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         listings.insert(row.first, row.second);
 }
 
+ResponseSecurity RequestDispatcher::responseSecurity(Session &session)
+{
+    SecureSession *security = session.security();
+    return {security, security && security->authenticationPending()};
+}
+
+void RequestDispatcher::sent(Session &session, const ResponseSecurity &security)
+{
+    if (security.withAuthentication)
+        session.security()->takeAuthenticationPending();
+}
+
 std::unique_ptr<ResponseStream> RequestDispatcher::dispatch(const Request &request, Session &session)
 {
-    HandlerContext context{engine, session};
+    HandlerContext context{engine, session, responseSecurity(session)};
     const auto listing = listings.constFind(request.name);
     if (listing != listings.constEnd()) {
         if (emulog::verbose())
             emulog::detail(session.peer() + QLatin1Char(' ') + request.summary() + QStringLiteral(" -> listing"));
-        return (*listing)(request, context);
+        std::unique_ptr<ResponseStream> stream = (*listing)(request, context);
+        sent(session, context.security);
+        return stream;
     }
     const auto handler = handlers.constFind(request.name);
-    const QByteArray response = handler != handlers.constEnd()
-                                    ? (*handler)(request, context)
-                                    : plainResult(request, context, false);
+    const Reply reply = handler != handlers.constEnd() ? (*handler)(request, context)
+                                                       : plainResult(request, context, false);
+    if (!reply.rawBytesFollow)
+        sent(session, context.security);
     if (emulog::verbose()) {
-        QString outcome = QStringLiteral("%1 bytes").arg(response.size());
-        if (response.contains("result=\"Error\""))
-            outcome = QStringLiteral("Error");
-        else if (response.contains("result=\"OK\""))
+        QString outcome;
+        switch (reply.outcome) {
+        case Outcome::Ok:
             outcome = QStringLiteral("OK");
+            break;
+        case Outcome::Error:
+            outcome = QStringLiteral("Error");
+            break;
+        case Outcome::Answer:
+            outcome = QStringLiteral("%1 bytes").arg(reply.bytes.size());
+            break;
+        }
         emulog::detail(session.peer() + QLatin1Char(' ') + request.summary() + QStringLiteral(" -> ") + outcome);
     }
+    return wholeResponse(reply.bytes);
+}
+
+std::unique_ptr<ResponseStream> RequestDispatcher::refuse(const QString &name, Session &session)
+{
+    const ResponseSecurity security = responseSecurity(session);
+    const QByteArray response = ResponseWriter::result(name, false, security);
+    sent(session, security);
     return wholeResponse(response);
 }

@@ -5,9 +5,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
-ResponseWriter::ResponseWriter(const QString &root, SecureSession *security)
-    : security(security)
+ResponseWriter::ResponseWriter(const QString &root, ResponseSecurity security)
+    : security(security.session), authenticationDue(security.session && security.withAuthentication)
 {
     device.open(QIODevice::WriteOnly);
     writer.setDevice(&device);
@@ -77,7 +78,7 @@ ResponseWriter &ResponseWriter::uri(const QString &value)
 void ResponseWriter::startElement(const QString &name)
 {
     if (depth == 1)
-        writeAuthenticationIfPending();
+        writeAuthenticationOnce();
     // Every child starts a line: a client decodes line by line, so a long
     // listing then never has to be held whole.
     if (depth >= 1)
@@ -89,7 +90,7 @@ void ResponseWriter::startElement(const QString &name)
 void ResponseWriter::endElement()
 {
     if (depth == 1)
-        writeAuthenticationIfPending();
+        writeAuthenticationOnce();
     writer.writeEndElement();
     --depth;
 }
@@ -113,16 +114,16 @@ QByteArray ResponseWriter::take()
     return written;
 }
 
-QByteArray ResponseWriter::result(const QString &root, bool ok, SecureSession *security)
+QByteArray ResponseWriter::result(const QString &root, bool ok, ResponseSecurity security)
 {
     ResponseWriter response(root, security);
     response.text(QStringLiteral("result"), ok ? QStringLiteral("OK") : QStringLiteral("Error"));
     return response.finish();
 }
 
-void ResponseWriter::writeAuthenticationIfPending()
+void ResponseWriter::writeAuthenticationOnce()
 {
-    if (!security || !security->takeAuthenticationPending())
+    if (!std::exchange(authenticationDue, false))
         return;
     writer.writeEmptyElement(QStringLiteral("SessionAuthentication"));
     writer.writeAttribute(QStringLiteral("public_key"), security->publicKeyText());

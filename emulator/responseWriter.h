@@ -8,15 +8,26 @@
 
 class SecureSession;
 
+// What one response takes from the connection's secure session: the session
+// that encrypts its URIs (null without one), and whether it is the response
+// that carries the SessionAuthentication element. Whoever makes the response
+// decides the latter once, for the connection's first response that the
+// client reads whole.
+struct ResponseSecurity
+{
+    SecureSession *session = nullptr;
+    bool withAuthentication = false;
+};
+
 // Writes one response document: the declaration, a root element named after
 // the request with its attributes, each child on a line of its own, and a
-// line feed (the client frames responses by line). With a secure session whose
-// authentication is still pending, the SessionAuthentication element becomes
+// line feed at the end (the client frames responses by line). A response
+// told to carry the authentication gets the SessionAuthentication element as
 // the root's first child.
 class ResponseWriter
 {
 public:
-    ResponseWriter(const QString &root, SecureSession *security);
+    ResponseWriter(const QString &root, ResponseSecurity security);
 
     // Attributes of the element opened last.
     ResponseWriter &text(const QString &name, const QString &value);
@@ -27,8 +38,8 @@ public:
     ResponseWriter &real(const QString &name, double value);
     ResponseWriter &flag(const QString &name, bool value);
     ResponseWriter &base64(const QString &name, const QByteArray &bytes);
-    // The URI attribute: plain `uri`, or `secure_uri` and `nonce` once the
-    // session is secure.
+    // The URI attribute: plain `uri`, or with a secure session `secure_uri`
+    // and `nonce`.
     ResponseWriter &uri(const QString &value);
 
     void startElement(const QString &name);
@@ -43,14 +54,16 @@ public:
     qsizetype pendingBytes() const { return device.size(); }
 
     // The plain result forms: <Name result="OK"/> and <Name result="Error"/>.
-    static QByteArray result(const QString &root, bool ok, SecureSession *security);
+    static QByteArray result(const QString &root, bool ok, ResponseSecurity security);
 
 private:
-    void writeAuthenticationIfPending();
+    // Once, before the root's first child or its end.
+    void writeAuthenticationOnce();
 
     QBuffer device;
     QXmlStreamWriter writer;
     SecureSession *security;
+    bool authenticationDue;
     int depth = 0;
 };
 

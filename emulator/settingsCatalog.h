@@ -31,7 +31,7 @@ constexpr double volumeDefault = -20.0;
 // SetDisplay and SetTransport accept these values.
 constexpr int displayValues = 4;   // 0 off, 1 dim, 2 normal, 3 bright
 constexpr int transportValues = 3; // 0 local, 1 network, 2 removable
-constexpr int repeatValues = 3;    // 0 off, 1 track, 2 all
+constexpr int repeatValues = 3;    // the values of Repeat: off, track, all
 
 } // namespace catalog
 

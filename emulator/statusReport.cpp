@@ -70,7 +70,7 @@ ActiveFormat activeFormat(const Engine &engine)
     return format;
 }
 
-QByteArray statusDocument(Engine &engine, SecureSession *security)
+QByteArray statusDocument(Engine &engine, ResponseSecurity security)
 {
     EngineState &state = engine.state;
     state.update();

@@ -1,14 +1,15 @@
 #ifndef EMULATOR_STATUSREPORT_H
 #define EMULATOR_STATUSREPORT_H
 
+#include "responseWriter.h"
+
 #include <QByteArray>
 
 struct Engine;
-class SecureSession;
 
 // The Status document: transport, position and the active output format,
 // with a `metadata` child for the current track.
-QByteArray statusDocument(Engine &engine, SecureSession *security);
+QByteArray statusDocument(Engine &engine, ResponseSecurity security);
 
 // The output format the engine runs at, as State and Status report it.
 struct ActiveFormat

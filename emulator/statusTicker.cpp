@@ -41,8 +41,10 @@ void StatusTicker::tick()
         subscribers.clear();
         timer.stop();
     }
+    // A subscriber's first response, the Status answer that subscribed it,
+    // carried the authentication already.
     for (const QPointer<ClientConnection> &connection : receivers) {
         if (connection)
-            connection->send(statusDocument(engine, connection->security()));
+            connection->send(statusDocument(engine, ResponseSecurity{connection->security(), false}));
     }
 }

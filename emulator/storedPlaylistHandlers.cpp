@@ -70,7 +70,7 @@ private:
 
 namespace storedPlaylistHandlers {
 
-QByteArray save(const Request &request, HandlerContext &context)
+Reply save(const Request &request, HandlerContext &context)
 {
     const QString name = request.value("name"_L1);
     if (name.trimmed().isEmpty())
@@ -79,7 +79,7 @@ QByteArray save(const Request &request, HandlerContext &context)
     return plainResult(request, context, context.engine.stored.save(name, context.engine.state.playlist()));
 }
 
-QByteArray load(const Request &request, HandlerContext &context)
+Reply load(const Request &request, HandlerContext &context)
 {
     const QString name = request.value("name"_L1);
     if (!context.engine.stored.contains(name))
@@ -88,41 +88,41 @@ QByteArray load(const Request &request, HandlerContext &context)
     return plainResult(request, context, true);
 }
 
-QByteArray remove(const Request &request, HandlerContext &context)
+Reply remove(const Request &request, HandlerContext &context)
 {
     return plainResult(request, context, context.engine.stored.remove(request.value("name"_L1)));
 }
 
 // The list roots carry no `result`: the client would take it for a plain
 // answer and end its run before the names.
-QByteArray list(const Request &request, HandlerContext &context)
+Reply list(const Request &request, HandlerContext &context)
 {
-    ResponseWriter writer(request.name, context.session.security());
+    ResponseWriter writer(request.name, context.security);
     for (const QString &name : context.engine.stored.names()) {
         writer.startElement(u"Playlist"_s);
         writer.text(u"name"_s, name);
         writer.endElement();
     }
-    return writer.finish();
+    return answer(writer);
 }
 
 std::unique_ptr<ResponseStream> getSingle(const Request &request, HandlerContext &context)
 {
     const QString name = request.value("name"_L1);
     if (!context.engine.stored.contains(name))
-        return wholeResponse(plainResult(request, context, false));
-    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.session.security()),
+        return wholeResponse(plainResult(request, context, false).bytes);
+    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.security),
                            PlaylistsWriter({{name, context.engine.stored.get(name)}}));
 }
 
 std::unique_ptr<ResponseStream> getAll(const Request &request, HandlerContext &context)
 {
-    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.session.security()),
+    return writtenResponse(std::make_unique<ResponseWriter>(request.name, context.security),
                            PlaylistsWriter(context.engine.stored.all()));
 }
 
 // An M3U or M3U8 text, stored under the file's base name.
-QByteArray upload(const Request &request, HandlerContext &context)
+Reply upload(const Request &request, HandlerContext &context)
 {
     const QString name = QFileInfo(request.value("filename"_L1)).completeBaseName();
     if (name.trimmed().isEmpty())

@@ -5,8 +5,8 @@
 namespace {
 
 // Stored lists live in memory for as long as the emulator runs, and any
-// client may add to them: these bounds keep that to some hundred MiB (a track
-// holds about 1 KiB of text) while leaving room for real collections.
+// client may add to them: these bounds keep that memory bounded (what a track
+// costs is in bench/README.md) while leaving room for real collections.
 constexpr qsizetype maxLists = 1000;
 constexpr qsizetype maxTracks = 100000; // in all lists together
 

@@ -551,7 +551,7 @@ void tst_emulatorProtocol::hostileRequestDoesNotStallOthers_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
-    // Each of these took the emulator from half a minute to several minutes,
+    // Each of these once held the emulator for a long time (bench/README.md),
     // and every other client waited.
     QByteArray lines;
     for (int i = 0; i < 50000; ++i)
@@ -681,7 +681,7 @@ void tst_emulatorProtocol::slowReadersHaveBoundedOutput()
     const qint64 grown = residentKib(fresh.processId()) - before;
     qInfo("%d readers that stopped added %lld KiB", readers, grown);
     // The address sanitizer's redzones and its quarantine of freed memory
-    // (256 MiB) swamp the figure; the plain build checks it.
+    // swamp the figure; the plain build checks it.
     if (!underAddressSanitizer)
         QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
 
