@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 client="$build/app/enginectl"
-runner="$build/tests/hostile/boundedRun"
+runner="$build/tests/common/boundedRun"
 
 exec unshare -n bash -s "$client" "$runner" <<'INNER'
 set -euo pipefail

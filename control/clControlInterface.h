@@ -224,6 +224,9 @@ private:
     static const StartRule startRules[];
     static const EndRule endRules[];
 
+    // Takes the bytes of one read on the control connection, in the order
+    // they arrived, and emits what they complete.
+    void feed(QByteArrayView bytes);
     bool decodePiece(QByteArrayView piece);
     void refuse(const QString &message);
     void takePayload();
@@ -296,7 +299,8 @@ private:
     QByteArray pictureData;
     QStringList playlistNames;
 
-    // Tests look at the decoder and session state through this class.
+    // Tests and fuzz targets look at the decoder and session state through
+    // this class, and hand it bytes through feed.
     friend class clControlInterfaceProbe;
 };
 

@@ -82,7 +82,12 @@ const clControlInterface::EndRule clControlInterface::endRules[] = {
 
 void clControlInterface::onReadyRead()
 {
-    receiveBuffer.append(controlSocket->readAll());
+    feed(controlSocket->readAll());
+}
+
+void clControlInterface::feed(QByteArrayView bytes)
+{
+    receiveBuffer.append(bytes);
 
     if (pictureBytesPending > 0) {
         takePayload();

@@ -3,7 +3,7 @@
 // the stream. Both interfaces are authenticated under the same session key and
 // hold a verification key, so secure values are opened and a
 // SessionAuthentication element is checked as on a provisioned client.
-#include "fuzzProbe.h"
+#include "clControlInterfaceProbe.h"
 #include "quietApplication.h"
 #include "signalRecorder.h"
 
@@ -97,14 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype length = qsizetype(size - 1);
 
     Client whole;
-    whole.probe.receive(stream, length);
+    whole.probe.receive({stream, length});
     whole.probe.drain();
 
     Client inPieces;
     Pieces pieces(data[0]);
     for (qsizetype offset = 0; offset < length;) {
         const qsizetype piece = std::min(pieces.next(), length - offset);
-        inPieces.probe.receive(stream + offset, piece);
+        inPieces.probe.receive({stream + offset, piece});
         offset += piece;
     }
     inPieces.probe.drain();

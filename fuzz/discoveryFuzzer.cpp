@@ -1,6 +1,6 @@
 // The discovery reply parser takes any datagram: it either reports exactly one
 // engine and accepts, or reports none and rejects.
-#include "fuzzProbe.h"
+#include "clControlInterfaceProbe.h"
 #include "quietApplication.h"
 #include "signalRecorder.h"
 

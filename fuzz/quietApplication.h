@@ -4,9 +4,8 @@
 #include <QCoreApplication>
 
 // The sockets of the interface want a core application; the messages the code
-// under test logs (every rejected discovery answer, the control socket read
-// while unopened) would bury the fuzzer's own report, so they are formatted
-// as usual and then dropped.
+// under test logs (every rejected discovery answer, for one) would bury the
+// fuzzer's own report, so they are formatted as usual and then dropped.
 inline void startQuietApplication()
 {
     static int argc = 1;

@@ -3,6 +3,7 @@
 // document, the queue form and the playlist upload.
 
 #include "enginectlRun.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,6 @@ QByteArray playlistAdd(const QString &uri, bool queued)
 }
 
 const QByteArray ok = EnginectlRun::document("<Done result=\"OK\"/>");
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 } // namespace
 

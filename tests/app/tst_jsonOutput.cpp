@@ -4,8 +4,8 @@
 // schema at the end.
 #include "enginectlRun.h"
 #include "jsonLines.h"
+#include "testFiles.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -74,11 +74,6 @@ const char metadataObject[] =
     R"("albumartist":"AA","track_id":"id","samplerate":96000,"bits":24,"channels":2,)"
     R"("bitrate":2764,"float":true,"sdm":false,"features":18446744073709551615,"extrainfo":7,)"
     R"("gain":-3.25})";
-
-QString md5(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
 
 QList<QJsonObject> objectsOf(const QStringList &lines)
 {
@@ -195,7 +190,7 @@ void tst_jsonOutput::objects_data()
         << QStringList{R"({"type":"directory","path":"Jazz/A","hash":"h1","rate":44100,"bits":16,)"
                        R"("channels":2,"bitrate":900,"artist":"A & B","composer":"C","performer":"P",)"
                        R"("album":"Al","genre":"G","date":"1999","cover":"cover.png"})",
-                       R"({"type":"picture","mime":"","md5":")" + md5(png)
+                       R"({"type":"picture","mime":"","md5":")" + md5Hex(png)
                            + R"(","bytes":12,"file":"library.png"})",
                        R"({"type":"file","directory":"Jazz/A","name":"01.flac","hash":"h2",)"
                        R"("song":"S <1>","artist":"A","composer":"C","performer":"P","genre":"G",)"
@@ -204,7 +199,7 @@ void tst_jsonOutput::objects_data()
     QTest::newRow("library picture")
         << QStringList{"--library-picture", "Jazz/A"}
         << doc("<LibraryPicture size=\"3\" type=\"image/jpeg\"/>") + "\xff\xd8\xff"
-        << QStringList{R"({"type":"picture","mime":"image/jpeg","md5":")" + md5("\xff\xd8\xff")
+        << QStringList{R"({"type":"picture","mime":"image/jpeg","md5":")" + md5Hex("\xff\xd8\xff")
                        + R"(","bytes":3,"file":"library.jpg"})"}
         << 0;
     QTest::newRow("no picture")

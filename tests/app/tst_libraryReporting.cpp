@@ -2,8 +2,8 @@
 // in the working directory.
 
 #include "enginectlRun.h"
+#include "testFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,11 +14,6 @@ namespace {
 QByteArray doc(const QByteArray &body)
 {
     return EnginectlRun::document(body);
-}
-
-QString md5(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 QByteArray contentOf(const QString &path)
@@ -89,10 +84,10 @@ void tst_libraryReporting::lines_data()
                "</LibraryDirectory></LibraryGet>")
         << QStringList{"directory /m/Jazz [h1]:",
                        "\tA/C/P/Al/G/1999 (44100/16/2/1411) \"cover.jpg\"",
-                       "picture:  [" + md5(QByteArray::fromHex("ffd8ffe00010")) + "]",
+                       "picture:  [" + md5Hex(QByteArray::fromHex("ffd8ffe00010")) + "]",
                        "\tfile \"01.flac\" [h2] (3):",
                        "\t\tS/A/C/P/G/D (187.250000) \"cv\"",
-                       "picture:  [" + md5(QByteArray::fromHex("000102")) + "]"};
+                       "picture:  [" + md5Hex(QByteArray::fromHex("000102")) + "]"};
     QTest::newRow("playlist")
         << "--playlist-get"
         << doc("<PlaylistGet><PlaylistItem index=\"2\" rate=\"96000\" bits=\"24\" channels=\"2\" "
@@ -155,7 +150,7 @@ void tst_libraryReporting::picture()
     // The run ends by itself once the picture is saved; nothing follows it.
     QVERIFY(engine.run({"localhost", "--library-picture", "Jazz/A"}, pictureReply(type, bytes)));
     QCOMPARE(engine.lines(),
-             QStringList{"picture: " + QString::fromLatin1(type) + " [" + md5(bytes) + "]"});
+             QStringList{"picture: " + QString::fromLatin1(type) + " [" + md5Hex(bytes) + "]"});
     QCOMPARE(engine.exitCode(), 0);
     QCOMPARE(QDir(directory->path()).entryList(QDir::Files), QStringList{file});
     QCOMPARE(contentOf(directory->filePath(file)), bytes);
@@ -177,7 +172,7 @@ void tst_libraryReporting::unwritablePicture()
     QVERIFY(engine.run({"localhost", "--library-picture", "Jazz/A"}, pictureReply("image/jpeg", jpegBytes)));
     const QStringList printed = engine.lines();
     QCOMPARE(printed.size(), 2);
-    QCOMPARE(printed.at(0), "picture: image/jpeg [" + md5(jpegBytes) + "]");
+    QCOMPARE(printed.at(0), "picture: image/jpeg [" + md5Hex(jpegBytes) + "]");
     QVERIFY2(printed.at(1).startsWith("error: ") && printed.at(1).contains("library.jpg"),
              qPrintable(printed.at(1)));
     QCOMPARE(engine.exitCode(), 2);

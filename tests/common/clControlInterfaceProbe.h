@@ -4,15 +4,42 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QUdpSocket>
 
 #include <utility>
 
-// Read and set the interface's private state from tests.
+// Read and set the interface's private state from the unit tests and the
+// fuzz targets. Bytes reach the decoder the way the control socket hands them
+// over, so no connection is needed to decode them.
 class clControlInterfaceProbe
 {
 public:
     explicit clControlInterfaceProbe(clControlInterface &target) : interface(target) {}
+
+    // As if a connection had just come up: the reader and writer exist.
+    void connect() { interface.onConnected(); }
+    // One read on the control connection that brings these bytes.
+    void receive(QByteArrayView bytes) { interface.feed(bytes); }
+    // Reads without new bytes until one decodes nothing more. Bytes after a
+    // picture wait for the next read; on a real connection the next bytes
+    // bring it.
+    void drain()
+    {
+        for (;;) {
+            const qsizetype buffered = interface.receiveBuffer.size();
+            const int pending = interface.pictureBytesPending;
+            interface.feed({});
+            if (interface.receiveBuffer.size() == buffered && interface.pictureBytesPending == pending)
+                return;
+        }
+    }
+
+    bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender)
+    {
+        return interface.parseDiscoveryDatagram(payload, sender);
+    }
 
     bool isAuthenticated() const { return interface.isAuthenticated; }
     void setAuthenticated(bool value) { interface.isAuthenticated = value; }

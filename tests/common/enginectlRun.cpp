@@ -1,35 +1,122 @@
 #include "enginectlRun.h"
+#include "sanitizerBuild.h"
 
-#include <QProcessEnvironment>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
-EnginectlRun::EnginectlRun()
+namespace {
+
+// Far above what the client maps (about 300 MiB, mostly libraries and
+// reserved stacks) and far below a reservation sized by a hostile number.
+// The address sanitizer reserves terabytes of shadow, so no limit then.
+constexpr long addressSpaceMb = underAddressSanitizer ? 0 : 1024;
+
+constexpr long baseKib = 64 * 1024;
+constexpr long copiesOfInput = 20;
+// The sanitizer's redzones multiply every allocation, and its quarantine keeps
+// up to 256 MiB of freed memory before reusing any.
+constexpr long sanitizerFactor = underAddressSanitizer ? 4 : 1;
+constexpr long quarantineKib = underAddressSanitizer ? 256 * 1024 : 0;
+
+// Starts the binary as the options say; a bounded run writes how it ended to
+// resultPath.
+void startClient(QProcess &process, const QStringList &arguments, const RunOptions &options,
+                 const QString &resultPath = QString())
 {
-    resetEnvironment();
+    process.setProcessEnvironment(options.environment);
+    process.setWorkingDirectory(options.workingDirectory);
+    if (options.bounded)
+        process.start(QStringLiteral(BOUNDED_RUN_PATH),
+                      QStringList{resultPath, QString::number(addressSpaceMb), EnginectlRun::program()}
+                          + arguments);
+    else
+        process.start(EnginectlRun::program(), arguments);
 }
 
-void EnginectlRun::resetEnvironment()
+// Lines as printed, each without its line feed.
+QByteArrayList splitLines(const QByteArray &text)
 {
-    // The user's environment as it is, less what would change where the
-    // binary connects or how long it waits.
+    QByteArrayList split = text.split('\n');
+    if (!split.isEmpty() && split.last().isEmpty())
+        split.removeLast();
+    return split;
+}
+
+} // namespace
+
+QString emptyConfigHome()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+QProcessEnvironment enginectlEnvironment(const QString &configHome)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ENGINECTL_HOST"));
     environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
-    process.setProcessEnvironment(environment);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       configHome.isEmpty() ? emptyConfigHome() : configHome);
+    return environment;
 }
 
-void EnginectlRun::setEnvironmentVariable(const QString &name, const QString &value)
+ClientRun runClient(const QStringList &arguments, const RunOptions &options)
 {
-    QProcessEnvironment environment = process.processEnvironment();
-    environment.insert(name, value);
-    process.setProcessEnvironment(environment);
+    ClientRun run;
+    QTemporaryDir scratch;
+    const QString resultPath = scratch.filePath(QStringLiteral("result"));
+
+    QProcess client;
+    // The event loop keeps running meanwhile, so that a peer or relay living
+    // in this thread can answer or pass the bytes on.
+    QEventLoop loop;
+    QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QTimer::singleShot(clientDeadlineMs, &loop, &QEventLoop::quit);
+    startClient(client, arguments, options, resultPath);
+    if (client.state() != QProcess::NotRunning)
+        loop.exec();
+    run.finished = client.state() == QProcess::NotRunning && client.error() != QProcess::FailedToStart;
+    if (!run.finished) {
+        client.kill();
+        client.waitForFinished();
+    }
+
+    const QByteArray errorText = client.readAllStandardError();
+    run.rawLines = splitLines(errorText);
+    for (const QByteArray &line : std::as_const(run.rawLines))
+        run.lines.append(QString::fromUtf8(line));
+    run.output = QString::fromUtf8(client.readAllStandardOutput());
+    if (!run.finished)
+        return run;
+    if (!options.bounded) {
+        run.exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+        return run;
+    }
+    QFile result(resultPath);
+    if (result.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = result.readAll().simplified().split(' ');
+        if (fields.size() == 3) {
+            run.peakKib = fields[0].toLong();
+            run.exitCode = fields[1].toInt();
+            run.signal = fields[2].toInt();
+        }
+    }
+    return run;
 }
 
-bool EnginectlRun::connectionMade()
+long memoryBoundKib(qsizetype receivedBytes)
 {
-    collect();
-    return connection != nullptr;
+    return sanitizerFactor * (baseKib + copiesOfInput * long(receivedBytes / 1024)) + quarantineKib;
 }
+
+EnginectlRun::EnginectlRun() = default;
 
 EnginectlRun::~EnginectlRun()
 {
@@ -37,6 +124,22 @@ EnginectlRun::~EnginectlRun()
         process.kill();
         process.waitForFinished(runWaitMs);
     }
+}
+
+void EnginectlRun::resetEnvironment()
+{
+    options.environment = enginectlEnvironment();
+}
+
+void EnginectlRun::setEnvironmentVariable(const QString &name, const QString &value)
+{
+    options.environment.insert(name, value);
+}
+
+bool EnginectlRun::connectionMade()
+{
+    collect();
+    return connection != nullptr;
 }
 
 QString EnginectlRun::program()
@@ -67,9 +170,7 @@ void EnginectlRun::start(const QStringList &arguments)
     connection = nullptr;
     received.clear();
     diagnostics.clear();
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(program(), arguments);
+    startClient(process, arguments, options);
 }
 
 void EnginectlRun::collect()

@@ -2,18 +2,75 @@
 #define ENGINECTLRUN_H
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// Long enough for a loaded machine, short enough to fail a hung run quickly.
+// Runs of the real enginectl binary, for the end-to-end tests: one whole run
+// (runClient), or a run step by step against a scripted engine on the control
+// port (EnginectlRun).
+
+// Long enough for a loaded machine, short enough to fail a hung step quickly.
 constexpr int runWaitMs = 5000;
 
-// One run of the enginectl binary against a scripted engine that listens on
-// the loopback address at the control port 4321. The peer takes the request
+// A whole run that has not ended by then hangs; generous for a loaded machine
+// and for answers of many megabytes under the sanitizers.
+constexpr int clientDeadlineMs = 60000;
+
+// An empty configuration folder shared by the runs of one test program.
+QString emptyConfigHome();
+
+// The caller's environment, less what would change where the binary connects
+// or how long it waits, with its key folder taken from configHome (the empty
+// folder when none is given, so that a developer's own keys never count).
+QProcessEnvironment enginectlEnvironment(const QString &configHome = QString());
+
+struct RunOptions
+{
+    QProcessEnvironment environment = enginectlEnvironment();
+    // Empty: the caller's.
+    QString workingDirectory;
+    // Under boundedRun: the address space is capped, so that an allocation
+    // sized by a number from the network fails at once, and the peak of
+    // resident memory and the ending signal are reported.
+    bool bounded = false;
+};
+
+// A run under boundedRun with this environment and working directory.
+inline RunOptions bounded(const QProcessEnvironment &environment = enginectlEnvironment(),
+                          const QString &workingDirectory = QString())
+{
+    return RunOptions{environment, workingDirectory, true};
+}
+
+// How one whole run ended.
+struct ClientRun
+{
+    bool finished = false;   // false: still running at the deadline, then killed
+    int exitCode = -1;       // -1 when a signal ended it
+    int signal = 0;          // bounded runs only
+    long peakKib = 0;        // bounded runs only: the resident-memory high-water mark
+    QStringList lines;       // standard error, where the client prints everything
+    QByteArrayList rawLines; // the same lines as sent, for bytes that need not be text
+    QString output;          // standard output
+};
+
+// Runs enginectl with the arguments, serving the event loop of the calling
+// thread meanwhile so that a peer or relay living in it can answer.
+ClientRun runClient(const QStringList &arguments, const RunOptions &options = RunOptions());
+
+// The most a bounded run may hold beyond what it was sent: the program itself,
+// plus a fixed number of working copies of the received bytes (socket buffer,
+// lines, decoded text, the reader's copy, the printed line).
+long memoryBoundKib(qsizetype receivedBytes);
+
+// One run of the binary against a scripted engine that listens on the
+// loopback address at the control port 4321. The peer takes the request
 // bytes and answers with scripted bytes; the run's printed lines, standard
 // output and exit status are kept for comparison.
 class EnginectlRun
@@ -28,7 +85,7 @@ public:
     // False when the port is taken.
     bool listen();
     void stopListening() { server.close(); }
-    void setWorkingDirectory(const QString &directory) { workingDirectory = directory; }
+    void setWorkingDirectory(const QString &directory) { options.workingDirectory = directory; }
     // For the runs that follow, until resetEnvironment.
     void setEnvironmentVariable(const QString &name, const QString &value);
     void resetEnvironment();
@@ -61,7 +118,7 @@ private:
     QTcpServer server;
     QPointer<QTcpSocket> connection;
     QProcess process;
-    QString workingDirectory;
+    RunOptions options;
     QByteArray received;
     QByteArray diagnostics;
 };

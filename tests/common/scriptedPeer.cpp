@@ -77,6 +77,32 @@ QByteArray ScriptedPeer::takeReceived(qsizetype size)
     return std::exchange(received, QByteArray());
 }
 
+QByteArray ScriptedPeer::nextRequest()
+{
+    const bool complete = QTest::qWaitFor(
+        [&] {
+            if (peerSocket)
+                received += peerSocket->readAll();
+            return received.contains('\n');
+        },
+        peerWaitMs);
+    if (!complete)
+        return QByteArray();
+    const qsizetype end = received.indexOf('\n');
+    const QByteArray document = received.left(end);
+    received.remove(0, end + 1);
+    return document;
+}
+
+bool ScriptedPeer::respond(const QByteArray &document)
+{
+    if (!peerSocket)
+        return false;
+    QSignalSpy ended(&client, &clControlInterface::endOfResponse);
+    peerSocket->write(document + '\n');
+    return ended.wait(peerWaitMs);
+}
+
 void ScriptedPeer::disconnectClient()
 {
     if (peerSocket)

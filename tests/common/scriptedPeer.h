@@ -13,7 +13,7 @@
 class clControlInterface;
 
 // Long enough for a loaded machine, short enough to fail a hung test quickly.
-constexpr int peerWaitMs = 3000;
+constexpr int peerWaitMs = 5000;
 
 // The engine's end of one control connection on a free loopback port: takes the
 // request bytes the client writes and feeds it scripted response bytes.
@@ -40,6 +40,10 @@ public:
     // Waits until at least size request bytes have arrived; returns all bytes
     // received so far and forgets them.
     QByteArray takeReceived(qsizetype size);
+    // The next request document (one line, line feed removed); empty on timeout.
+    QByteArray nextRequest();
+    // Sends a response document and waits until the client has decoded all of it.
+    bool respond(const QByteArray &document);
 
     // Closes the peer's end.
     void disconnectClient();

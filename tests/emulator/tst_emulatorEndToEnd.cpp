@@ -1,10 +1,10 @@
 // enginectl against engine-emulator, one family of commands per test, each
 // checking the lines the client prints. Every test gets a fresh emulator on
 // the client's fixed port.
-#include "clientRun.h"
 #include "emulatorProcess.h"
+#include "enginectlRun.h"
+#include "testFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,23 +19,6 @@ const QString saltAndPepper =
     QStringLiteral("file:///music/Aurora Quartet - Night Shift/02 Salt & Pepper.flac");
 const QString alven = QStringLiteral("audio:Åsa Öberg - Sånger från kusten/02 Älven.flac");
 const QString radio = QStringLiteral("http://radio.example/live.mp3");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString md5(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
 
 // A 16-bit stereo 44.1 kHz WAVE file of the given length, silent.
 QByteArray waveFile(int seconds)
@@ -106,7 +89,8 @@ void tst_emulatorEndToEnd::cleanup()
 ClientRun tst_emulatorEndToEnd::ctl(const QStringList &arguments, const QString &configHome,
                                     const QString &workingDirectory)
 {
-    ClientRun run = runClient(QStringList{"localhost"} + arguments, configHome, workingDirectory);
+    ClientRun run = runClient(QStringList{"localhost"} + arguments,
+                              {enginectlEnvironment(configHome), workingDirectory});
     if (!run.finished)
         qWarning("enginectl %s did not finish", qPrintable(arguments.join(' ')));
     return run;
@@ -359,14 +343,14 @@ void tst_emulatorEndToEnd::libraryAndPicture()
     const QByteArray png = readFile(QStringLiteral(SAMPLES_DIR "/cover.png"));
     const ClientRun picture = ctl({"--library-picture", "Aurora Quartet - Night Shift"}, {}, cwd.path());
     QCOMPARE(picture.exitCode, 0);
-    QCOMPARE(picture.lines, QStringList({"picture: image/png [" + md5(png) + "]"}));
+    QCOMPARE(picture.lines, QStringList({"picture: image/png [" + md5Hex(png) + "]"}));
     QCOMPARE(readFile(cwd.filePath("library.png")), png);
 
     const QByteArray jpeg = readFile(QStringLiteral(SAMPLES_DIR "/cover.jpg"));
     const ClientRun cover = ctl({"--library-picture", "Åsa Öberg - Sånger från kusten/folder.jpg"}, {},
                                 cwd.path());
     QCOMPARE(cover.exitCode, 0);
-    QCOMPARE(cover.lines, QStringList({"picture: image/jpeg [" + md5(jpeg) + "]"}));
+    QCOMPARE(cover.lines, QStringList({"picture: image/jpeg [" + md5Hex(jpeg) + "]"}));
     QCOMPARE(readFile(cwd.filePath("library.jpg")), jpeg);
 
     expect({"--library-picture", "Various Artists - Field Recordings"}, 0, {"no picture"});
@@ -409,9 +393,7 @@ void tst_emulatorEndToEnd::statusSubscriptionEndsOnStop()
     expect({blueHour}, 0);
     expect({"--play"}, 0);
     QProcess follower;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", emptyConfigHome());
-    follower.setProcessEnvironment(environment);
+    follower.setProcessEnvironment(enginectlEnvironment());
     follower.start(QStringLiteral(ENGINECTL_PATH), {"localhost", "--status"});
     QVERIFY(follower.waitForStarted());
     QByteArray printed;
@@ -440,14 +422,9 @@ void tst_emulatorEndToEnd::authenticatedSession()
     emulator.stop();
     QTemporaryDir folder;
     const QString keys = folder.filePath("keys");
-    QProcess keygen;
-    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
-    QVERIFY(keygen.waitForFinished());
-    QCOMPARE(keygen.exitCode(), 0);
+    QVERIFY(makeEngineKeys(keys));
     const QString config = folder.filePath("config");
-    QVERIFY(QDir().mkpath(config + "/enginectl"));
-    QVERIFY(QFile::copy(keys + "/server.pub", config + "/enginectl/server.pub"));
-    QVERIFY(QFile::copy(keys + "/client.key", config + "/enginectl/client.key"));
+    QVERIFY(provisionClientKeys(keys, config + "/enginectl"));
     QVERIFY(emulator.start({"--no-discovery", "--keys", keys, "--verbose"}));
 
     ClientRun run = ctl({blueHour, radio}, config);

@@ -2,9 +2,10 @@
 // every command family in its JSON form, an encrypted session's locations
 // decrypted, and a follower that outlives a stopped engine. Every line
 // printed is checked against the output schema at the end.
-#include "clientRun.h"
 #include "emulatorProcess.h"
+#include "enginectlRun.h"
 #include "jsonLines.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ void tst_emulatorJson::cleanupTestCase()
 QList<QJsonObject> tst_emulatorJson::json(const QStringList &arguments, int exitCode,
                                           const QString &configHome)
 {
-    const ClientRun run = runClient(QStringList{host(), "--json"} + arguments, configHome);
+    const ClientRun run = runClient(QStringList{host(), "--json"} + arguments, {enginectlEnvironment(configHome)});
     const QByteArray output = run.output.toUtf8();
     schemaCheck::keep(output);
     QString error;
@@ -145,14 +146,9 @@ void tst_emulatorJson::decryptedLocations()
     emulator.stop();
     QTemporaryDir folder;
     const QString keys = folder.filePath("keys");
-    QProcess keygen;
-    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
-    QVERIFY(keygen.waitForFinished());
-    QCOMPARE(keygen.exitCode(), 0);
+    QVERIFY(makeEngineKeys(keys));
     const QString config = folder.filePath("config");
-    QVERIFY(QDir().mkpath(config + "/enginectl"));
-    QVERIFY(QFile::copy(keys + "/server.pub", config + "/enginectl/server.pub"));
-    QVERIFY(QFile::copy(keys + "/client.key", config + "/enginectl/client.key"));
+    QVERIFY(provisionClientKeys(keys, config + "/enginectl"));
     QVERIFY(emulator.start({"--no-discovery", "--listen", "127.0.0.1", "--port", "0", "--keys", keys}));
 
     json({blueHour, radio}, 0, config);

@@ -4,6 +4,7 @@
 // that keep hostile clients from stalling or swelling it.
 #include "emulatorProcess.h"
 #include "sanitizerBuild.h"
+#include "testFiles.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -124,12 +125,6 @@ QList<QXmlStreamAttributes> allAttributesOf(const QByteArray &line, const QStrin
             found.append(reader.attributes());
     }
     return found;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The resident memory of a process, in KiB.
@@ -449,10 +444,7 @@ void tst_emulatorProtocol::secureSession()
 {
     QTemporaryDir folder;
     const QString keys = folder.filePath("keys");
-    QProcess keygen;
-    keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
-    QVERIFY(keygen.waitForFinished());
-    QCOMPARE(keygen.exitCode(), 0);
+    QVERIFY(makeEngineKeys(keys));
 
     EmulatorProcess secure;
     QVERIFY2(secure.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--keys", keys}),

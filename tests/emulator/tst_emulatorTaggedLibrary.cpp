@@ -2,11 +2,11 @@
 // UTF-16 ID3v2, Ogg Vorbis, ALAC in MP4, untagged WAVE), checked through the
 // lines enginectl prints for the library, the playlist and the pictures. A
 // format whose encoder this machine lacks skips its own row.
-#include "clientRun.h"
 #include "emulatorProcess.h"
+#include "enginectlRun.h"
 #include "taggedFixtures.h"
+#include "testFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,23 +19,6 @@ namespace {
 
 const QString nightDrive = QStringLiteral("Åsa Öberg - Nattåg");
 const QString mixed = QStringLiteral("Mixed Formats");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString md5(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
 
 // An expected line: literal text where '#' stands for a number the encoder
 // decides (a compressed bit rate, a lossy length) and '*' for any text.
@@ -158,7 +141,7 @@ void tst_emulatorTaggedLibrary::cleanupTestCase()
 
 ClientRun tst_emulatorTaggedLibrary::ctl(const QStringList &arguments, const QString &workingDirectory)
 {
-    ClientRun run = runClient(QStringList{"localhost"} + arguments, QString(), workingDirectory);
+    ClientRun run = runClient(QStringList{"localhost"} + arguments, {enginectlEnvironment(), workingDirectory});
     if (!run.finished)
         qWarning("enginectl %s did not finish", qPrintable(arguments.join(' ')));
     return run;
@@ -238,7 +221,7 @@ void tst_emulatorTaggedLibrary::files()
     QTemporaryDir cwd;
     const ClientRun fetched = ctl({"--library-picture", path}, cwd.path());
     QCOMPARE(fetched.exitCode, 0);
-    QCOMPARE(fetched.lines, QStringList({"picture: " + pictureType + " [" + md5(picture) + "]"}));
+    QCOMPARE(fetched.lines, QStringList({"picture: " + pictureType + " [" + md5Hex(picture) + "]"}));
 
     QCOMPARE(ctl({"--playlist-clear"}).exitCode, 0);
     QCOMPARE(ctl({music.filePath(path)}).exitCode, 0);
@@ -270,10 +253,10 @@ void tst_emulatorTaggedLibrary::directories()
 
     QTemporaryDir cwd;
     const ClientRun embedded = ctl({"--library-picture", nightDrive}, cwd.path());
-    QCOMPARE(embedded.lines, QStringList({"picture: image/png [" + md5(png) + "]"}));
+    QCOMPARE(embedded.lines, QStringList({"picture: image/png [" + md5Hex(png) + "]"}));
     QCOMPARE(readFile(cwd.filePath("library.png")), png);
     const ClientRun beside = ctl({"--library-picture", mixed}, cwd.path());
-    QCOMPARE(beside.lines, QStringList({"picture: image/png [" + md5(besidePng) + "]"}));
+    QCOMPARE(beside.lines, QStringList({"picture: image/png [" + md5Hex(besidePng) + "]"}));
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorTaggedLibrary)

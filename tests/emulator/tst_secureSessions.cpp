@@ -2,9 +2,10 @@
 // that records the wire: the command waits for the engine to prove itself,
 // and media locations never pass in clear text. Everything runs on free
 // loopback ports, so no port lock is needed.
-#include "clientRun.h"
 #include "emulatorProcess.h"
+#include "enginectlRun.h"
 #include "recordingRelay.h"
+#include "testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,13 +33,6 @@ const QByteArray probe = document("<GetInfo/>");
 QByteArrayList spellings(const QString &uri)
 {
     return {uri.toUtf8(), uri.toHtmlEscaped().toUtf8(), uri.toLatin1(), QUrl(uri).toEncoded()};
-}
-
-bool copyPair(const QString &keys, const QString &folder)
-{
-    return QDir().mkpath(folder)
-        && QFile::copy(keys + "/server.pub", folder + "/server.pub")
-        && QFile::copy(keys + "/client.key", folder + "/client.key");
 }
 
 } // namespace
@@ -77,23 +71,19 @@ void tst_secureSessions::initTestCase()
     QVERIFY(folder.isValid());
     keysA = folder.filePath("keysA");
     keysB = folder.filePath("keysB");
-    for (const QString &keys : {keysA, keysB}) {
-        QProcess keygen;
-        keygen.start(QStringLiteral(EMULATOR_PATH), {"--keygen", keys});
-        QVERIFY(keygen.waitForFinished());
-        QCOMPARE(keygen.exitCode(), 0);
-    }
+    for (const QString &keys : {keysA, keysB})
+        QVERIFY(makeEngineKeys(keys));
     // Configuration folders: c/enginectl holds the default pair, and
     // c/enginectl/engines/NAME the pair of one engine.
     const auto config = [this](const char *name) { return folder.filePath(name) + "/enginectl"; };
-    QVERIFY(copyPair(keysA, config("right")));
-    QVERIFY(copyPair(keysB, config("wrong")));
-    QVERIFY(copyPair(keysB, config("ownRight")));
-    QVERIFY(copyPair(keysA, config("ownRight") + "/engines/127.0.0.1"));
-    QVERIFY(copyPair(keysA, config("ownWrong")));
-    QVERIFY(copyPair(keysB, config("ownWrong") + "/engines/127.0.0.1"));
-    QVERIFY(copyPair(keysA, config("otherEngine")));
-    QVERIFY(copyPair(keysB, config("otherEngine") + "/engines/elsewhere"));
+    QVERIFY(provisionClientKeys(keysA, config("right")));
+    QVERIFY(provisionClientKeys(keysB, config("wrong")));
+    QVERIFY(provisionClientKeys(keysB, config("ownRight")));
+    QVERIFY(provisionClientKeys(keysA, config("ownRight") + "/engines/127.0.0.1"));
+    QVERIFY(provisionClientKeys(keysA, config("ownWrong")));
+    QVERIFY(provisionClientKeys(keysB, config("ownWrong") + "/engines/127.0.0.1"));
+    QVERIFY(provisionClientKeys(keysA, config("otherEngine")));
+    QVERIFY(provisionClientKeys(keysB, config("otherEngine") + "/engines/elsewhere"));
 }
 
 void tst_secureSessions::init()
@@ -127,7 +117,8 @@ QString tst_secureSessions::host(Engine engine) const
 ClientRun tst_secureSessions::ctl(Engine engine, const QStringList &arguments,
                                   const QString &config)
 {
-    ClientRun run = runClient(QStringList{host(engine)} + arguments, folder.filePath(config));
+    ClientRun run = runClient(QStringList{host(engine)} + arguments,
+                              {enginectlEnvironment(folder.filePath(config))});
     if (!run.finished)
         qWarning("enginectl %s did not finish", qPrintable(arguments.join(' ')));
     RecordingRelay *relay = engine == Secured ? toSecured : toPlain;

@@ -2,7 +2,7 @@
 // the run still ends after its second, with status 0, the real answer listed
 // wherever it came in the flood, one line per datagram it got to, and memory
 // that does not grow with the flood.
-#include "clientRun.h"
+#include "enginectlRun.h"
 #include "privateNetwork.h"
 
 #include <QElapsedTimer>
@@ -173,16 +173,16 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
 
     QElapsedTimer clock;
     clock.start();
-    const ClientRun run = runClient({QStringLiteral("--discover")});
+    const ClientRun run = runClient({QStringLiteral("--discover")}, bounded());
     // Generous for a loaded machine; a run held by the flood takes many seconds.
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QVERIFY2(run.finished, "the client hangs");
     QVERIFY(flooder.heardQuery());
     QVERIFY2(flooder.stillFlooding(), "the run outlasted the flood");
     QCOMPARE(run.signal, 0);
-    QCOMPARE(run.exitStatus, 0);
-    QCOMPARE(run.lines.count("[127.0.0.1] 'flood' - 1"), 1);
-    for (const QByteArray &line : run.lines)
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.rawLines.count("[127.0.0.1] 'flood' - 1"), 1);
+    for (const QByteArray &line : run.rawLines)
         QVERIFY2(isExpectedLine(line), line.left(200).constData());
     // One datagram at a time: what the client holds does not depend on how
     // much was sent at it.

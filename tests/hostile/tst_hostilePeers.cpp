@@ -1,7 +1,7 @@
 // The real enginectl against an engine that misbehaves on purpose: every run
 // must end by itself with the right lines and exit status, without a crash,
 // and hold no more memory than a small multiple of what it was sent.
-#include "clientRun.h"
+#include "enginectlRun.h"
 #include "hostilePeer.h"
 #include "privateNetwork.h"
 
@@ -252,15 +252,15 @@ void tst_HostilePeers::endsCleanly()
 
     HostilePeer peer(answer, HostilePeer::Ending(ending));
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = enginectlEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), keys ? withKeys.path() : noKeys.path());
 
-    const ClientRun run = runClient(arguments, environment);
+    const ClientRun run = runClient(arguments, bounded(environment));
     QVERIFY2(run.finished, "the client hangs");
     QCOMPARE(run.signal, 0);
     QVERIFY(peer.requestSeen());
-    QCOMPARE(run.lines, expected);
-    QCOMPARE(run.exitStatus, status);
+    QCOMPARE(run.rawLines, expected);
+    QCOMPARE(run.exitCode, status);
     QVERIFY2(run.peakKib <= memoryBoundKib(answer.size()),
              qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
 }
@@ -301,10 +301,10 @@ void tst_HostilePeers::refusesKeyFile()
     QVERIFY(spoilKeys(config.path(), KeyCase(keyCase)));
     HostilePeer peer(garbageAuthentication(), HostilePeer::StaySilent);
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = enginectlEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
 
-    const ClientRun run = runClient({"localhost", "--get-info"}, environment);
+    const ClientRun run = runClient({"localhost", "--get-info"}, bounded(environment));
     QVERIFY2(run.finished, "the client hangs");
     QCOMPARE(run.signal, 0);
     // The probe's answer is never printed.
@@ -314,8 +314,8 @@ void tst_HostilePeers::refusesKeyFile()
     for (int i = 0; i < reasons.size(); ++i)
         expected << "ignoring key file " + folder + names.at(i) + ": " + reasons.at(i);
     expected << failure;
-    QCOMPARE(run.lines, expected);
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines, expected);
+    QCOMPARE(run.exitCode, exitFailure);
     QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
 }
 
@@ -351,11 +351,11 @@ void tst_HostilePeers::refusesPlaylistFile()
     HostilePeer peer(QByteArray(), HostilePeer::StaySilent);
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
 
-    const ClientRun run = runClient({"localhost", "--playlist-upload", path});
+    const ClientRun run = runClient({"localhost", "--playlist-upload", path}, bounded());
     QVERIFY2(run.finished, "the client hangs");
     QCOMPARE(run.signal, 0);
-    QCOMPARE(run.lines, QByteArrayList{"error: " + QFile::encodeName(path) + ": " + reason});
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines, QByteArrayList{"error: " + QFile::encodeName(path) + ": " + reason});
+    QCOMPARE(run.exitCode, exitFailure);
     QVERIFY2(!peer.requestSeen(), "a request was sent");
     QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));
 }
@@ -385,10 +385,10 @@ void tst_HostilePeers::pictureReplacesSymlink()
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
 
     const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
-                                    QProcessEnvironment::systemEnvironment(), folder.path());
+                                    bounded(enginectlEnvironment(), folder.path()));
     QVERIFY2(run.finished, "the client hangs");
-    QCOMPARE(run.lines, QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]"});
-    QCOMPARE(run.exitStatus, exitSuccess);
+    QCOMPARE(run.rawLines, QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]"});
+    QCOMPARE(run.exitCode, exitSuccess);
     QCOMPARE(readFile(folder.filePath("precious")), QByteArray("keep me"));
     QVERIFY(!QFileInfo(folder.filePath("library.png")).isSymLink());
     QCOMPARE(readFile(folder.filePath("library.png")), picture);
@@ -409,11 +409,11 @@ void tst_HostilePeers::pictureOnFullDiskKeepsOldOne()
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
 
     const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
-                                    QProcessEnvironment::systemEnvironment(), folder.path());
+                                    bounded(enginectlEnvironment(), folder.path()));
     QVERIFY2(run.finished, "the client hangs");
-    QCOMPARE(run.lines, (QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]",
+    QCOMPARE(run.rawLines, (QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]",
                                         "error: library.png: No space left on device"}));
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.exitCode, exitFailure);
     QCOMPARE(readFile(folder.filePath("library.png")), old);
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);

@@ -1,7 +1,7 @@
 // The real enginectl against engines that never answer, never accept, vanish
 // while followed, or cannot be reached at all: every run ends by itself, with
 // one named error line and status 2, however long the engine would wait.
-#include "clientRun.h"
+#include "enginectlRun.h"
 #include "privateNetwork.h"
 
 #include <QProcess>
@@ -69,8 +69,7 @@ bool runNft(const QString &rules)
 
 QProcessEnvironment environmentWith(const QString &name, const QString &value)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
+    QProcessEnvironment environment = enginectlEnvironment();
     if (!name.isEmpty())
         environment.insert(name, value);
     return environment;
@@ -102,11 +101,11 @@ void tst_unresponsivePeers::initTestCase()
 // first call, before the event loop runs.
 void tst_unresponsivePeers::unreachableNetwork()
 {
-    const ClientRun run = runClient({"192.0.2.1", "--get-info"});
+    const ClientRun run = runClient({"192.0.2.1", "--get-info"}, bounded());
     QVERIFY(run.finished);
-    QCOMPARE(run.lines.size(), 1);
-    QVERIFY2(run.lines.first().startsWith("error: "), run.lines.first().constData());
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines.size(), 1);
+    QVERIFY2(run.rawLines.first().startsWith("error: "), run.rawLines.first().constData());
+    QCOMPARE(run.exitCode, exitFailure);
 }
 
 void tst_unresponsivePeers::silentEngine_data()
@@ -138,21 +137,21 @@ void tst_unresponsivePeers::silentEngine()
     QTcpServer engine;
     QVERIFY(engine.listen(QHostAddress::LocalHost, controlPort));
     const ClientRun run =
-        runClient(arguments, environmentWith(variable.section('=', 0, 0), variable.section('=', 1)));
+        runClient(arguments, bounded(environmentWith(variable.section('=', 0, 0), variable.section('=', 1))));
     QVERIFY(run.finished);
     QVERIFY(engine.hasPendingConnections());
-    QCOMPARE(run.lines, QByteArrayList{line});
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines, QByteArrayList{line});
+    QCOMPARE(run.exitCode, exitFailure);
 }
 
 void tst_unresponsivePeers::engineThatNeverAccepts()
 {
     FullBacklog engine;
     QVERIFY(engine.open());
-    const ClientRun run = runClient({"127.0.0.1", "--get-info", "--timeout", "0.5"});
+    const ClientRun run = runClient({"127.0.0.1", "--get-info", "--timeout", "0.5"}, bounded());
     QVERIFY(run.finished);
-    QCOMPARE(run.lines, QByteArrayList{"error: 127.0.0.1: no connection within 0.5 s"});
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines, QByteArrayList{"error: 127.0.0.1: no connection within 0.5 s"});
+    QCOMPARE(run.exitCode, exitFailure);
 }
 
 // A follow waits for reports as long as the engine lives, whatever the
@@ -176,16 +175,16 @@ void tst_unresponsivePeers::followedEngineVanishes()
                 "tcp dport 4321 drop; tcp sport 4321 drop; } }\n"));
         });
     });
-    const ClientRun run = runClient({"127.0.0.1", "--status", "--timeout", "1"});
+    const ClientRun run = runClient({"127.0.0.1", "--status", "--timeout", "1"}, bounded());
     runNft(QStringLiteral("delete table inet vanish\n"));
     if (!vanished)
         QSKIP("nft cannot drop packets here");
     QVERIFY(run.finished);
-    QCOMPARE(run.lines.size(), 2);
-    QVERIFY(run.lines.at(0).startsWith("status: 2 1/3 0:1 "));
-    QVERIFY2(run.lines.at(1).startsWith("error: ") && !run.lines.at(1).contains("within"),
-             run.lines.at(1).constData());
-    QCOMPARE(run.exitStatus, exitFailure);
+    QCOMPARE(run.rawLines.size(), 2);
+    QVERIFY(run.rawLines.at(0).startsWith("status: 2 1/3 0:1 "));
+    QVERIFY2(run.rawLines.at(1).startsWith("error: ") && !run.rawLines.at(1).contains("within"),
+             run.rawLines.at(1).constData());
+    QCOMPARE(run.exitCode, exitFailure);
 }
 
 QTEST_GUILESS_MAIN(tst_unresponsivePeers)

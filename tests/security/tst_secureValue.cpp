@@ -1,6 +1,6 @@
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
-#include "loopbackPeer.h"
+#include "scriptedPeer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -111,14 +111,14 @@ private:
     clControlInterfaceProbe probe() { return clControlInterfaceProbe(*client); }
 
     std::unique_ptr<clControlInterface> client;
-    std::unique_ptr<LoopbackPeer> peer;
+    std::unique_ptr<ScriptedPeer> peer;
     Botan::SymmetricKey key;
 };
 
 void SecureValueTest::init()
 {
     client = std::make_unique<clControlInterface>();
-    peer = std::make_unique<LoopbackPeer>(*client);
+    peer = std::make_unique<ScriptedPeer>(*client);
 }
 
 void SecureValueTest::cleanup()

@@ -1,6 +1,6 @@
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
-#include "loopbackPeer.h"
+#include "scriptedPeer.h"
 #include "stderrCapture.h"
 #include "testEngine.h"
 
@@ -67,7 +67,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> config;
     std::unique_ptr<clControlInterface> client;
-    std::unique_ptr<LoopbackPeer> peer;
+    std::unique_ptr<ScriptedPeer> peer;
 };
 
 void SessionAuthenticationTest::init()
@@ -76,7 +76,7 @@ void SessionAuthenticationTest::init()
     QVERIFY(config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
     client = std::make_unique<clControlInterface>();
-    peer = std::make_unique<LoopbackPeer>(*client);
+    peer = std::make_unique<ScriptedPeer>(*client);
     QVERIFY(peer->connectClient());
 }
 
