@@ -9,9 +9,8 @@ namespace protocol {
 
 // The engine signs with this scheme...
 constexpr char signatureScheme[] = "Ed25519";
-// ...over the SHA-256 digest of its key-agreement value (no domain
-// separation); the signature is the fixed-length concatenation of its
-// components, not a DER sequence.
+// ...the SHA-256 digest of the raw bytes of its key-agreement value, without
+// domain separation; the signature travels in its one fixed-length form.
 constexpr char signaturePadding[] = "SHA-256";
 
 // The client's static key and the engine's per-connection key agree on this

@@ -1,6 +1,7 @@
 #include "attributeReaders.h"
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
+#include "keyFolder.h"
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
@@ -10,7 +11,6 @@
 
 static const char *const authenticationFailure = "authentication failure";
 static const char *const signatureFailure = "signature verification failed";
-static const char *const wrongKeyType = "server.pub is not an Ed25519 public key";
 
 static std::vector<uint8_t> toVector(const QByteArray &bytes)
 {
@@ -22,12 +22,15 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
 {
     try {
         if (!keys->verificationKey) {
-            return QString::fromLatin1(keys->verificationKeyWrongType ? wrongKeyType
-                                                                      : authenticationFailure);
+            if (keys->verificationKeyWrongType)
+                return QStringLiteral("%1 is not an %2 public key")
+                    .arg(QLatin1String(protocol::verificationKeyFile),
+                         QLatin1String(protocol::signatureScheme));
+            return QString::fromLatin1(authenticationFailure);
         }
-        // The signature covers the decoded value, not its Base64 text. An
-        // Ed25519 signature has a single fixed-length form, so the IEEE 1363
-        // format only rules out a DER wrapping.
+        // The signature covers the decoded value, not its Base64 text. Ed25519
+        // has a single fixed-length signature form, the IEEE 1363 one; the
+        // library accepts no other for it.
         Botan::PK_Verifier verifier(*keys->verificationKey, protocol::signaturePadding,
                                     Botan::IEEE_1363);
         verifier.update(toVector(publicValue));
