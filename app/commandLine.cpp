@@ -1,5 +1,6 @@
 #include "commandLine.h"
 #include "clControlApplication.h"
+#include "controlProtocol.h"
 #include "playlistFile.h"
 #include "values.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-// The engine listens for control connections on this port unless told otherwise.
-constexpr quint16 controlPort = 4321;
 constexpr char hostVariable[] = "ENGINECTL_HOST";
 
 CommandLineError usageError(const QString &message)
@@ -104,7 +103,7 @@ void readQueue(const QStringList &arguments, Invocation *invocation)
 bool readHost(const QString &text, HostSpec *target, QString *error)
 {
     target->typed = text;
-    target->port = controlPort;
+    target->port = protocol::controlPort;
     if (text.startsWith(QLatin1Char('@'))) {
         target->engineName = text.mid(1);
         if (target->engineName.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "commandTable.h"
 #include "clControlInterface.h"
+#include "controlProtocol.h"
 
 #include <QVariantHash>
 
@@ -204,7 +205,7 @@ QByteArray helpText(const char *program)
         "       " + name + " [GLOBAL OPTIONS] --discover\n"
         "\n"
         "Remote control for a networked audio playback engine: one request on TCP\n"
-        "port 4321, one line per decoded item on standard error.\n"
+        "port " + QByteArray::number(protocol::controlPort) + ", one line per decoded item on standard error.\n"
         "\n"
         "HOST is a name or address, HOST:PORT, [IPV6]:PORT, or @NAME for the engine\n"
         "that gives NAME in discovery.\n"

@@ -3,6 +3,8 @@
 // does, and print every item's line through the same logger in the same format.
 // Nothing else: no signals, no attribute readers, no dispatch tables.
 //   print-floor REQUEST_LINE
+#include "controlProtocol.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QMessageLogger>
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr quint16 controlPort = 4321;
+using protocol::controlPort;
 
 template<typename... Args>
 void print(const char *format, Args... args)

@@ -3,6 +3,8 @@
 // and hangs up. For measuring the client on a response shaped otherwise than
 // the emulator shapes it. Runs until it is killed.
 //   replay-peer FILE
+#include "controlProtocol.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr quint16 controlPort = 4321;
+using protocol::controlPort;
 
 } // namespace
 

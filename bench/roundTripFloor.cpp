@@ -1,13 +1,15 @@
 // The least a one-line command can cost with our libraries: start, connect to
 // the engine, send one request line, read one response line, exit.
 //   round-trip-floor REQUEST_LINE
+#include "controlProtocol.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 
 namespace {
 
-constexpr quint16 controlPort = 4321;
+using protocol::controlPort;
 
 } // namespace
 

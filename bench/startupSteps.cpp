@@ -9,6 +9,8 @@
 //   4  connect to the engine, send GetInfo, read the answer line
 // Built twice, with Botan linked as a shared and as a static library, to show
 // what loading it costs.
+#include "controlProtocol.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr quint16 controlPort = 4321;
+using protocol::controlPort;
 
 int roundTrip()
 {

@@ -1,5 +1,6 @@
 #include "attributeReaders.h"
 #include "clControlInterface.h"
+#include "entities.h"
 
 #include <QXmlStreamAttributes>
 
@@ -59,14 +60,5 @@ QByteArray base64Bytes(const QXmlStreamAttributes &attributes, QLatin1String nam
 
 QString clControlInterface::unescapeEntities(const QString &text)
 {
-    // The order matters: "&amp;quot;" becomes a quotation mark, "&amp;lt;" stays "&lt;".
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString result = text;
-    result.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    result.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    result.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    result.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    result.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    return result;
+    return protocol::unescapeEntities(text);
 }

@@ -184,13 +184,6 @@ protected slots:
     void onReadyRead();
 
 private:
-    // A URI attribute and its encrypted replacement.
-    struct SecurePair
-    {
-        QString value;
-        QString nonce;
-    };
-
     // Request envelope.
     bool beginRequest(const char *element);
     void endRequest();
@@ -270,8 +263,6 @@ private:
     void handleSessionAuthentication();
     void probeStartElement(const QString &name);
     void probeEndDocument();
-    SecurePair encryptSecureValue(const QString &text);
-    QString decryptSecureValue(const QString &value, const QString &nonce);
 
     std::unique_ptr<clSessionSecurity> security;
     QUdpSocket *discoverySocket = nullptr;

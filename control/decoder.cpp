@@ -1,6 +1,7 @@
 // The response stream decoder: bytes → lines → XML tokens → handlers → signals.
 #include "clControlInterface.h"
 #include "attributeReaders.h"
+#include "clSessionSecurity.h"
 
 #include <QTcpSocket>
 #include <QXmlStreamReader>
@@ -307,7 +308,7 @@ QString clControlInterface::readUri(const QXmlStreamAttributes &attributes)
     if (secureUri.isEmpty() || !isAuthenticated)
         return attr::text(attributes, QLatin1String("uri"));
     try {
-        return decryptSecureValue(secureUri, attr::text(attributes, QLatin1String("nonce")));
+        return security->decrypt(secureUri, attr::text(attributes, QLatin1String("nonce")));
     } catch (...) {
         // The item still goes out, without its URI; the stream goes on.
         emit error(QStringLiteral("failed to decrypt secure value"));

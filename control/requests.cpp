@@ -1,6 +1,7 @@
 // The request catalogue: one XML document per command, written straight into
 // the control socket.
 #include "clControlInterface.h"
+#include "clSessionSecurity.h"
 
 #include <QTcpSocket>
 #include <QXmlStreamWriter>
@@ -72,7 +73,7 @@ void clControlInterface::writeUriAttribute(const char *plainAttribute, const cha
     // Everything that can fail happens before anything is written, so a
     // failure leaves the document without any URI attribute.
     try {
-        const SecurePair pair = encryptSecureValue(uri);
+        const clSessionSecurity::SecureValue pair = security->encrypt(uri);
         xmlWriter->writeAttribute(QLatin1String(secureAttribute), pair.value);
         xmlWriter->writeAttribute(QStringLiteral("nonce"), pair.nonce);
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 // The discovery socket and the query: one datagram to each discovery group,
 // answers collected by onDiscoReadyRead.
 #include "clControlInterface.h"
+#include "controlProtocol.h"
 #include "print.h"
 
 #include <QElapsedTimer>
@@ -11,10 +12,6 @@
 #include <QXmlStreamWriter>
 
 namespace {
-
-// Organisation-local scopes: engines on the same site listen on both groups.
-constexpr char discoveryGroupV4[] = "239.192.0.199";
-constexpr char discoveryGroupV6[] = "ff08::c7";
 
 // A flood of answers must not hold the slot forever: after this long it
 // returns to the event loop (whose timer may end the run) and the socket,
@@ -60,14 +57,14 @@ void clControlInterface::discover(quint16 port)
     QByteArray query;
     QXmlStreamWriter writer(&query);
     writer.writeStartDocument();
-    writer.writeTextElement(QStringLiteral("discover"), QStringLiteral("mirotone"));
+    writer.writeTextElement(QStringLiteral("discover"), QLatin1String(protocol::discoveryWord));
     writer.writeEndDocument();
 
     // Either family may be missing on this host; whoever hears the query answers.
     const qint64 sentV4 =
-        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV4)), port);
+        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(protocol::discoveryGroupV4)), port);
     const qint64 sentV6 =
-        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(discoveryGroupV6)), port);
+        discoverySocket->writeDatagram(query, QHostAddress(QLatin1String(protocol::discoveryGroupV6)), port);
     if (sentV4 < 0 && sentV6 < 0)
         emit error(discoverySocket->errorString());
 }

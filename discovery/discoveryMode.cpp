@@ -2,6 +2,7 @@
 // engine, or the connection to the engine of a given name.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
+#include "controlProtocol.h"
 #include "jsonPrinter.h"
 #include "print.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 // Engines answer at once; the run waits this long for all of them.
 constexpr int discoveryWindowMs = 1000;
-// Engines listen for discovery queries on the control port.
-constexpr quint16 discoveryPort = 4321;
 
 } // namespace
 
@@ -20,7 +19,7 @@ void clControlApplication::startDiscovery()
 {
     phase = Phase::Discovering;
     discoveryWindow->start(discoveryWindowMs);
-    interface->discover(discoveryPort);
+    interface->discover(protocol::controlPort);
 }
 
 void clControlApplication::onHostDiscovered(QString address, QString name, QString version)

@@ -1,14 +1,14 @@
 // The engines' answers to the discovery query.
 #include "clControlInterface.h"
 
+#include "controlProtocol.h"
 #include "print.h"
 
 #include <QXmlStreamReader>
 
 namespace {
 
-// The word every discovery document carries; any other text marks a stranger.
-const QLatin1String discoveryWord("mirotone");
+const QLatin1String discoveryWord(protocol::discoveryWord);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "discoveryResponder.h"
 
+#include "controlProtocol.h"
 #include "log.h"
 
 #include <QNetworkDatagram>
@@ -9,9 +10,8 @@
 
 namespace {
 
-const QHostAddress ipv4Group(QStringLiteral("239.192.0.199"));
-const QHostAddress ipv6Group(QStringLiteral("ff08::c7"));
-constexpr char queryText[] = "mirotone";
+const QHostAddress ipv4Group(QLatin1String(protocol::discoveryGroupV4));
+const QHostAddress ipv6Group(QLatin1String(protocol::discoveryGroupV6));
 constexpr qint64 maxQueryBytes = 512; // the query is 68 bytes; larger datagrams are not ours
 
 } // namespace
@@ -96,7 +96,7 @@ bool DiscoveryResponder::isQuery(const QByteArray &datagram)
             break;
         }
     }
-    return elements == 1 && text == QLatin1String(queryText);
+    return elements == 1 && text == QLatin1String(protocol::discoveryWord);
 }
 
 QByteArray DiscoveryResponder::reply(const QString &name, const QString &version)

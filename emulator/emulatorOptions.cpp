@@ -1,5 +1,8 @@
 #include "emulatorOptions.h"
 
+#include "controlProtocol.h"
+#include "keyFolder.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,7 +22,7 @@ constexpr int maxIdleMs = 24 * 3600 * 1000;
 
 const char description[] =
     "A small audio playback engine that speaks the enginectl control protocol:\n"
-    "XML requests on TCP port 4321, discovery on UDP 239.192.0.199 and ff08::c7.\n"
+    "XML requests on TCP port %1, discovery on UDP %2 and %3.\n"
     "It keeps a playlist, transport (state 0 stopped, 1 paused, 2 playing; the\n"
     "position runs in real time), volume in dB (-60 to 0), settings and stored\n"
     "playlists in memory, and serves a media library.\n"
@@ -72,7 +75,10 @@ bool fail(const QString &message, int *exitCode)
 bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *exitCode)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(description));
+    parser.setApplicationDescription(QString::fromUtf8(description)
+                                         .arg(protocol::controlPort)
+                                         .arg(QLatin1String(protocol::discoveryGroupV4),
+                                              QLatin1String(protocol::discoveryGroupV6)));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
@@ -85,8 +91,9 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
         QStringLiteral("ADDRESS"));
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Control and discovery port; 0 picks a free one (logged). "
-                                                 "Default: 4321."),
-                                  QStringLiteral("N"), QStringLiteral("4321"));
+                                                 "Default: %1.")
+                                      .arg(protocol::controlPort),
+                                  QStringLiteral("N"), QString::number(protocol::controlPort));
     const QCommandLineOption name(QStringLiteral("name"),
                                   QStringLiteral("Name announced to discovery and in GetInfo. "
                                                  "Default: 'Engine Emulator'."),
@@ -120,14 +127,17 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
         QStringLiteral("N"));
     const QCommandLineOption keys(
         QStringLiteral("keys"),
-        QStringLiteral("Secure sessions with the key set in DIR (server.key, client.pub): "
+        QStringLiteral("Secure sessions with the key set in DIR (%1, %2): "
                        "every connection authenticates in its first response and URIs "
-                       "travel encrypted. Clients then need the matching keys."),
+                       "travel encrypted. Clients then need the matching keys.")
+            .arg(QLatin1String(protocol::signingKeyFile), QLatin1String(protocol::clientPublicKeyFile)),
         QStringLiteral("DIR"));
     const QCommandLineOption keygen(
         QStringLiteral("keygen"),
-        QStringLiteral("Write a new key set (server.key, server.pub, client.key, client.pub) "
-                       "into DIR, tell where the client's files go, and exit."),
+        QStringLiteral("Write a new key set (%1, %2, %3, %4) "
+                       "into DIR, tell where the client's files go, and exit.")
+            .arg(QLatin1String(protocol::signingKeyFile), QLatin1String(protocol::verificationKeyFile),
+                 QLatin1String(protocol::agreementKeyFile), QLatin1String(protocol::clientPublicKeyFile)),
         QStringLiteral("DIR"));
     const QCommandLineOption noDiscovery(QStringLiteral("no-discovery"),
                                          QStringLiteral("Do not answer discovery queries."));

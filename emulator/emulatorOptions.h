@@ -1,6 +1,8 @@
 #ifndef EMULATOR_EMULATOROPTIONS_H
 #define EMULATOR_EMULATOROPTIONS_H
 
+#include "controlProtocol.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -9,7 +11,7 @@
 struct EmulatorOptions
 {
     QList<QHostAddress> listen;
-    quint16 port = 4321;
+    quint16 port = protocol::controlPort;
     QString name;
     int tickMs = 1000;
     QString libraryFolder;

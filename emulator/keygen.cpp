@@ -1,5 +1,8 @@
 #include "keygen.h"
 
+#include "keyFolder.h"
+#include "sessionParameters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +19,10 @@
 
 namespace {
 
-const QStringList keyFiles = {QStringLiteral("server.key"), QStringLiteral("server.pub"),
-                              QStringLiteral("client.key"), QStringLiteral("client.pub")};
+const QStringList keyFiles = {QLatin1String(protocol::signingKeyFile),
+                              QLatin1String(protocol::verificationKeyFile),
+                              QLatin1String(protocol::agreementKeyFile),
+                              QLatin1String(protocol::clientPublicKeyFile)};
 
 bool writeFile(const QString &path, const std::string &content, bool secret, QString *error)
 {
@@ -36,14 +41,6 @@ bool writeFile(const QString &path, const std::string &content, bool secret, QSt
 }
 
 } // namespace
-
-QString clientConfigDirectory()
-{
-    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and ignored.
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/enginectl");
-}
 
 int runKeygen(const QString &directory)
 {
@@ -66,9 +63,9 @@ int runKeygen(const QString &directory)
     try {
         Botan::AutoSeeded_RNG rng;
         const Botan::Ed25519_PrivateKey serverKey(rng);
-        // A standard EC key (id-ecPublicKey, named curve secp256r1) that any
-        // PKCS#8 reader takes; both sides use it for ECDH.
-        const Botan::ECDSA_PrivateKey clientKey(rng, Botan::EC_Group("secp256r1"));
+        // A standard EC key (id-ecPublicKey, named curve) that any PKCS#8
+        // reader takes; both sides use it for ECDH.
+        const Botan::ECDSA_PrivateKey clientKey(rng, Botan::EC_Group(protocol::agreementCurve));
 
         const bool written =
             writeFile(dir.filePath(keyFiles[0]), Botan::PKCS8::PEM_encode(serverKey), true, &error)
@@ -85,20 +82,27 @@ int runKeygen(const QString &directory)
     }
 
     const QString keys = QFileInfo(directory).absoluteFilePath();
-    const QString config = clientConfigDirectory();
+    const QString config = protocol::keyFolder();
+    const QString engineConfig = protocol::engineKeyFolder(QStringLiteral("NAME"));
+    const char *const serverKey = protocol::signingKeyFile;
+    const char *const serverPub = protocol::verificationKeyFile;
+    const char *const clientKey = protocol::agreementKeyFile;
+    const char *const clientPub = protocol::clientPublicKeyFile;
     out << "Wrote a key set to " << keys << ":\n"
-        << "  server.key  the emulator's Ed25519 signing key (private)\n"
-        << "  server.pub  its public key, for the client\n"
-        << "  client.key  the client's secp256r1 key-agreement key (private), for the client\n"
-        << "  client.pub  its public key, for the emulator\n"
+        << "  " << serverKey << "  the emulator's " << protocol::signatureScheme
+        << " signing key (private)\n"
+        << "  " << serverPub << "  its public key, for the client\n"
+        << "  " << clientKey << "  the client's " << protocol::agreementCurve
+        << " key-agreement key (private), for the client\n"
+        << "  " << clientPub << "  its public key, for the emulator\n"
         << "\n"
         << "Give enginectl its two files, either for every engine (" << config << "):\n"
-        << "  mkdir -p '" << config << "' && cp -p '" << keys << "/server.pub' '" << keys
-        << "/client.key' '" << config << "/'\n"
+        << "  mkdir -p '" << config << "' && cp -p '" << keys << "/" << serverPub << "' '" << keys
+        << "/" << clientKey << "' '" << config << "/'\n"
         << "or for this engine alone (NAME: the host as given to enginectl, without a\n"
         << "port, or the engine's name after @), which then wins over the pair above:\n"
-        << "  mkdir -p '" << config << "/engines/NAME' && cp -p '" << keys << "/server.pub' '"
-        << keys << "/client.key' '" << config << "/engines/NAME/'\n"
+        << "  mkdir -p '" << engineConfig << "' && cp -p '" << keys << "/" << serverPub << "' '"
+        << keys << "/" << clientKey << "' '" << engineConfig << "/'\n"
         << "With either in place, enginectl sends nothing to an engine that does not\n"
         << "authenticate with this key set.\n"
         << "Then start the emulator with:\n"

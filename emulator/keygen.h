@@ -9,8 +9,4 @@
 // PEM. Prints where the client's files go; returns the exit status.
 int runKeygen(const QString &directory);
 
-// Where enginectl looks for the default server.pub and client.key; the pair
-// for one engine goes into engines/NAME/ below it.
-QString clientConfigDirectory();
-
 #endif

@@ -1,8 +1,8 @@
 #include "responseWriter.h"
 
+#include "entities.h"
 #include "serverSecurity.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -25,18 +25,7 @@ ResponseWriter &ResponseWriter::text(const QString &name, const QString &value)
 
 ResponseWriter &ResponseWriter::escaped(const QString &name, const QString &value)
 {
-    static const QRegularExpression entityCharacters(QStringLiteral("[&<>\"']"));
-    QString once = xmlSafe(value);
-    if (!once.contains(entityCharacters)) {
-        writer.writeAttribute(name, once);
-        return *this;
-    }
-    once.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
-        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
-        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    writer.writeAttribute(name, once);
+    writer.writeAttribute(name, protocol::escapeEntities(xmlSafe(value)));
     return *this;
 }
 

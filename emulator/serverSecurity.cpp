@@ -1,5 +1,8 @@
 #include "serverSecurity.h"
 
+#include "keyFolder.h"
+#include "sessionParameters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,14 +17,6 @@
 #include <botan/x509_key.h>
 
 namespace {
-
-// The parameters the team settled on for session security.
-constexpr char curveName[] = "secp256r1";
-constexpr char agreementKdf[] = "HKDF(SHA-256)";
-constexpr size_t sessionKeyBytes = 32;
-constexpr char signaturePadding[] = "SHA-256"; // Ed25519 over SHA-256(message), no domain
-constexpr char cipherName[] = "ChaCha20Poly1305";
-constexpr size_t nonceBytes = 12; // RFC 8439 nonce
 
 QByteArray readSmallFile(const QString &path, QString *error)
 {
@@ -45,8 +40,8 @@ QString toBase64(const uint8_t *data, size_t size)
 std::unique_ptr<ServerKeys> ServerKeys::load(const QString &directory, QString *error)
 {
     std::unique_ptr<ServerKeys> keys(new ServerKeys);
-    const QString serverKeyPath = QDir(directory).filePath(QStringLiteral("server.key"));
-    const QString clientPubPath = QDir(directory).filePath(QStringLiteral("client.pub"));
+    const QString serverKeyPath = QDir(directory).filePath(QLatin1String(protocol::signingKeyFile));
+    const QString clientPubPath = QDir(directory).filePath(QLatin1String(protocol::clientPublicKeyFile));
     try {
         const QByteArray serverPem = readSmallFile(serverKeyPath, error);
         if (serverPem.isEmpty()) {
@@ -56,9 +51,10 @@ std::unique_ptr<ServerKeys> ServerKeys::load(const QString &directory, QString *
         }
         Botan::DataSource_Memory serverSource(serverPem.toStdString());
         keys->signingKey = Botan::PKCS8::load_key(serverSource);
-        if (keys->signingKey->algo_name() != "Ed25519") {
-            *error = QStringLiteral("%1 holds a %2 key, not Ed25519")
-                         .arg(serverKeyPath, QString::fromStdString(keys->signingKey->algo_name()));
+        if (keys->signingKey->algo_name() != protocol::signatureScheme) {
+            *error = QStringLiteral("%1 holds a %2 key, not %3")
+                         .arg(serverKeyPath, QString::fromStdString(keys->signingKey->algo_name()),
+                              QLatin1String(protocol::signatureScheme));
             return nullptr;
         }
 
@@ -71,9 +67,9 @@ std::unique_ptr<ServerKeys> ServerKeys::load(const QString &directory, QString *
         Botan::DataSource_Memory clientSource(clientPem.toStdString());
         std::unique_ptr<Botan::Public_Key> clientKey(Botan::X509::load_key(clientSource));
         const auto *ecKey = dynamic_cast<const Botan::EC_PublicKey *>(clientKey.get());
-        const Botan::EC_Group expected(curveName);
+        const Botan::EC_Group expected(protocol::agreementCurve);
         if (!ecKey || ecKey->domain() != expected) {
-            *error = QStringLiteral("%1 is not a %2 public key").arg(clientPubPath, curveName);
+            *error = QStringLiteral("%1 is not a %2 public key").arg(clientPubPath, protocol::agreementCurve);
             return nullptr;
         }
         keys->clientPublicValue = ecKey->public_point().encode(Botan::PointGFp::UNCOMPRESSED);
@@ -98,12 +94,12 @@ std::unique_ptr<SecureSession> ServerKeys::newSession()
     const Botan::ECDH_PrivateKey ephemeral(rng, *group);
     const std::vector<uint8_t> publicValue = ephemeral.public_value();
 
-    Botan::PK_Signer signer(*signingKey, rng, signaturePadding, Botan::IEEE_1363);
+    Botan::PK_Signer signer(*signingKey, rng, protocol::signaturePadding, Botan::IEEE_1363);
     const std::vector<uint8_t> signature = signer.sign_message(publicValue, rng);
 
-    Botan::PK_Key_Agreement agreement(ephemeral, rng, agreementKdf);
+    Botan::PK_Key_Agreement agreement(ephemeral, rng, protocol::agreementKdf);
     const Botan::SymmetricKey derived =
-        agreement.derive_key(sessionKeyBytes, clientPublicValue, std::string());
+        agreement.derive_key(protocol::sessionKeyBytes, clientPublicValue, std::string());
 
     return std::make_unique<SecureSession>(
         rng, toBase64(publicValue.data(), publicValue.size()),
@@ -127,9 +123,9 @@ bool SecureSession::takeAuthenticationPending()
 SecureSession::SealedValue SecureSession::encrypt(const QString &text)
 {
     const QByteArray plain = text.toUtf8();
-    const Botan::secure_vector<uint8_t> nonce = rng.random_vec(nonceBytes);
+    const Botan::secure_vector<uint8_t> nonce = rng.random_vec(protocol::nonceBytes);
 
-    auto cipher = Botan::AEAD_Mode::create_or_throw(cipherName, Botan::ENCRYPTION);
+    auto cipher = Botan::AEAD_Mode::create_or_throw(protocol::cipherName, Botan::ENCRYPTION);
     cipher->set_key(key);
     cipher->start(nonce);
     Botan::secure_vector<uint8_t> buffer(plain.begin(), plain.end());
@@ -144,12 +140,12 @@ std::optional<QString> SecureSession::decrypt(const QString &value, const QStrin
         value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto nonceResult = QByteArray::fromBase64Encoding(
         nonce.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!sealedResult || !nonceResult || nonceResult.decoded.size() != qsizetype(nonceBytes))
+    if (!sealedResult || !nonceResult || nonceResult.decoded.size() != qsizetype(protocol::nonceBytes))
         return std::nullopt;
     const QByteArray &sealed = sealedResult.decoded;
     const QByteArray &nonceBytesDecoded = nonceResult.decoded;
     try {
-        auto cipher = Botan::AEAD_Mode::create_or_throw(cipherName, Botan::DECRYPTION);
+        auto cipher = Botan::AEAD_Mode::create_or_throw(protocol::cipherName, Botan::DECRYPTION);
         cipher->set_key(key);
         cipher->start(reinterpret_cast<const uint8_t *>(nonceBytesDecoded.constData()),
                       size_t(nonceBytesDecoded.size()));

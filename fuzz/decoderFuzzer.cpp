@@ -7,8 +7,6 @@
 #include "quietApplication.h"
 #include "signalRecorder.h"
 
-#include <botan/ed25519.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,21 +15,20 @@ namespace {
 
 // The session key under which the secure values of the seed corpus were made:
 // the bytes 0, 1, …, 31.
-Botan::SymmetricKey sessionKey()
+QByteArray sessionKey()
 {
-    std::vector<uint8_t> bytes(32);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(i);
-    return Botan::SymmetricKey(bytes);
+    QByteArray bytes(32, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    return bytes;
 }
 
-// A fixed engine key: no input can carry a signature it makes, so every
+// A fixed engine key (the public half of the Ed25519 key whose private seed
+// is 32 bytes of 0x5a): no input can carry a signature it makes, so every
 // SessionAuthentication takes the failure paths, but through the real verifier.
-std::unique_ptr<Botan::Public_Key> verificationKey()
-{
-    static const Botan::Ed25519_PrivateKey engineKey(Botan::secure_vector<uint8_t>(32, 0x5a));
-    return std::make_unique<Botan::Ed25519_PublicKey>(engineKey.get_public_key());
-}
+constexpr char verificationKey[] = "-----BEGIN PUBLIC KEY-----\n"
+                                   "MCowBQYDK2VwAyEADXVQdU4IAKXSN+71gmA1dmubPloVhoqUCrKJlYeI47A=\n"
+                                   "-----END PUBLIC KEY-----\n";
 
 struct Client
 {
@@ -44,9 +41,9 @@ struct Client
         probe.connect();
         probe.setAuthenticated(true);
         clSessionSecurity &security = probe.security();
-        security.sessionKey = sessionKey();
-        security.verificationKey = verificationKey();
-        security.keysLoaded = true;
+        security.setSessionKey(sessionKey());
+        if (!security.useVerificationKey(QByteArray(verificationKey)))
+            std::abort();
     }
 };
 

@@ -9,7 +9,7 @@
 bool clControlInterface::loadKeys(const QString &engineName)
 {
     security->loadKeys(engineName);
-    return security->keysProvisioned;
+    return security->keysProvisioned();
 }
 
 void clControlInterface::probeAuthentication()

@@ -1,17 +1,37 @@
 #include "clSessionSecurity.h"
+#include "sessionKeys.h"
 
 #include <botan/auto_rng.h>
 
 // Reseed after this many requests for random bytes.
 constexpr size_t rngReseedInterval = 1024;
 
-clSessionSecurity::clSessionSecurity() : sessionKey(std::string())
-{
-}
-
-Botan::RandomNumberGenerator &clSessionSecurity::random()
+Botan::RandomNumberGenerator &clSessionSecurity::Keys::random()
 {
     if (!rng)
         rng = std::make_unique<Botan::AutoSeeded_RNG>(rngReseedInterval);
     return *rng;
+}
+
+clSessionSecurity::clSessionSecurity() : keys(std::make_unique<Keys>())
+{
+}
+
+clSessionSecurity::~clSessionSecurity() = default;
+
+bool clSessionSecurity::keysProvisioned() const
+{
+    return keys->keysProvisioned;
+}
+
+QByteArray clSessionSecurity::sessionKey() const
+{
+    return QByteArray(reinterpret_cast<const char *>(keys->sessionKey.begin()),
+                      static_cast<qsizetype>(keys->sessionKey.length()));
+}
+
+void clSessionSecurity::setSessionKey(const QByteArray &key)
+{
+    keys->sessionKey = Botan::SymmetricKey(reinterpret_cast<const uint8_t *>(key.constData()),
+                                           static_cast<size_t>(key.size()));
 }

@@ -1,43 +1,65 @@
 #ifndef CLSESSIONSECURITY_H
 #define CLSESSIONSECURITY_H
 
+#include <QByteArray>
 #include <QString>
 
-#include <botan/ecc_key.h>
-#include <botan/pubkey.h>
-#include <botan/rng.h>
-#include <botan/symkey.h>
-
 #include <memory>
+#include <optional>
 
-// Key material of the control interface; outlives every connection.
-struct clSessionSecurity
+// The session security of the control interface: its key material, which
+// outlives every connection, and the three operations on it. The
+// cryptographic library stays behind this class.
+class clSessionSecurity
 {
-    clSessionSecurity();
+public:
+    // A value sealed for the wire: Base64 ciphertext with its tag, and the
+    // Base64 nonce it was sealed with.
+    struct SecureValue
+    {
+        QString value;
+        QString nonce;
+    };
 
-    // The generator is seeded on first use: seeding costs more than a whole
-    // run that never encrypts anything.
-    Botan::RandomNumberGenerator &random();
+    clSessionSecurity();
+    ~clSessionSecurity();
+    clSessionSecurity(const clSessionSecurity &) = delete;
+    clSessionSecurity &operator=(const clSessionSecurity &) = delete;
 
     // Reads the key files once: those of the engine of this name (the host as
     // typed, or the discovered name) when it has a folder of its own, else the
     // default pair. Unusable files are skipped.
     void loadKeys(const QString &engineName = QString());
-    void loadAgreementKey(const QString &path);
-
-    // Null until first use.
-    std::unique_ptr<Botan::RandomNumberGenerator> rng;
-    Botan::SymmetricKey sessionKey;
-    std::unique_ptr<Botan::EC_PrivateKey> agreementKey;
-    std::unique_ptr<Botan::PK_Key_Agreement> keyAgreement;
-    std::unique_ptr<Botan::Public_Key> publicKey;
-    std::unique_ptr<Botan::Public_Key> verificationKey;
-    // server.pub held a key, but not one the engine signs with.
-    bool verificationKeyWrongType = false;
-    bool keysLoaded = false;
     // A key file exists for the engine, whether or not it loaded: the engine
     // must then prove itself before anything is sent.
-    bool keysProvisioned = false;
+    bool keysProvisioned() const;
+
+    // Checks the engine's signature over its key-agreement value and derives
+    // the session key from that value. Returns the failure message, or nothing
+    // when the new session key is in place; a failure keeps the earlier key.
+    std::optional<QString> authenticate(const QByteArray &publicValue,
+                                        const QByteArray &signature);
+
+    // Seals a text under the session key with a fresh nonce, or with the one
+    // given. Throws std::exception when the key cannot seal.
+    SecureValue encrypt(const QString &text);
+    SecureValue encrypt(const QString &text, const QByteArray &nonce);
+    // Opens a sealed value. Throws std::exception when it does not open.
+    QString decrypt(const QString &value, const QString &nonce);
+
+    // The session key's bytes, empty before the first authentication. Tests
+    // and fuzzers read and set it; the client only derives it.
+    QByteArray sessionKey() const;
+    void setSessionKey(const QByteArray &key);
+    // The engine's public key given in memory (SubjectPublicKeyInfo, PEM or
+    // DER) in place of the key files; false when it is no Ed25519 key.
+    bool useVerificationKey(const QByteArray &encoded);
+
+private:
+    struct Keys;
+    void loadAgreementKey(const QString &path);
+
+    std::unique_ptr<Keys> keys;
 };
 
 #endif

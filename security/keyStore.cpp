@@ -1,5 +1,8 @@
 #include "clSessionSecurity.h"
+#include "keyFolder.h"
 #include "print.h"
+#include "sessionKeys.h"
+#include "sessionParameters.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,21 +20,14 @@
 #include <botan/pkcs8.h>
 #include <botan/x509_key.h>
 
-// The keys live in this folder of the user's configuration directory, or in
-// its engines/NAME/ folder for the engine NAME, which then wins:
+// The keys live in the key folder, or in the engine's own folder, which then
+// wins (keyFolder.h):
 //   server.pub  the engine's Ed25519 public key (SubjectPublicKeyInfo PEM)
 //   client.key  the client's EC key-agreement private key (unencrypted PKCS#8 PEM)
-// The engine is given the matching client public key. It signs the SHA-256
-// digest of the raw bytes of its key-agreement value (an uncompressed point)
-// with Ed25519, and derives the session key from the shared secret with
-// HKDF-SHA-256, empty salt and empty info, as the client does.
-static const char *const keyFolder = "enginectl";
-static const char *const engineFolders = "engines";
-static const char *const verificationKeyFile = "server.pub";
-static const char *const agreementKeyFile = "client.key";
-
-// HKDF gives exactly the 32 bytes the session cipher needs from an empty salt.
-static const char *const agreementKdf = "HKDF(SHA-256)";
+// The engine is given the matching client public key. How it signs and derives
+// the session key is in sessionParameters.h.
+using protocol::agreementKeyFile;
+using protocol::verificationKeyFile;
 
 // A private key that anyone but its owner may touch is not trusted, the rule
 // ssh applies to its identity files.
@@ -46,15 +42,6 @@ constexpr off_t maxKeyFileBytes = 64 * 1024;
 // the client trust an engine of their choosing; ssh refuses such files too.
 static const QFile::Permissions foreignWrite = QFile::WriteGroup | QFile::WriteOther;
 
-static QString configurationDirectory()
-{
-    // A relative path in the variable is invalid by the XDG rules and ignored.
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::homePath() + QLatin1String("/.config");
-}
-
 static QString keyPath(const QString &folder, const char *name)
 {
     return folder + QLatin1Char('/') + QLatin1String(name);
@@ -68,19 +55,11 @@ static bool holdsKeyFile(const QString &folder)
 
 // The engine's own folder when it holds a key file, else the default one. The
 // two pairs are never mixed: half of one with half of the other cannot work.
-// A name that is no plain file name (it comes from the command line) has no
-// folder of its own.
 static QString chooseKeyFolder(const QString &engineName)
 {
-    const QString folder = configurationDirectory() + QLatin1Char('/') + QLatin1String(keyFolder);
-    const bool plainName = !engineName.isEmpty() && engineName != QLatin1String(".")
-        && engineName != QLatin1String("..") && !engineName.contains(QLatin1Char('/'))
-        && !engineName.contains(QChar(0));
-    if (!plainName)
-        return folder;
-    const QString engineFolder =
-        folder + QLatin1Char('/') + QLatin1String(engineFolders) + QLatin1Char('/') + engineName;
-    return holdsKeyFile(engineFolder) ? engineFolder : folder;
+    const QString engineFolder = protocol::engineKeyFolder(engineName);
+    return !engineFolder.isEmpty() && holdsKeyFile(engineFolder) ? engineFolder
+                                                                 : protocol::keyFolder();
 }
 
 static void ignoreKeyFile(const QString &path, const char *reason)
@@ -126,8 +105,31 @@ static bool readKeyFile(const QString &path, std::vector<uint8_t> &content)
     return true;
 }
 
-// Library messages about a malformed file can quote its content, so none of
-// them is passed on.
+static const char *const wrongKeyType = "not an Ed25519 public key";
+
+// The engine's public key from the bytes of a file, or null with the reason.
+// Library messages about malformed bytes can quote them, so none of them is
+// passed on.
+static std::unique_ptr<Botan::Public_Key> decodeVerificationKey(const std::vector<uint8_t> &content,
+                                                                const char **problem)
+{
+    std::unique_ptr<Botan::Public_Key> key;
+    try {
+        Botan::DataSource_Memory source(content);
+        key.reset(Botan::X509::load_key(source));
+    } catch (...) {
+        *problem = "not a readable public key";
+        return nullptr;
+    }
+    // The engine signs with Ed25519; any other key would fail inside the
+    // library with a message of its own.
+    if (!dynamic_cast<const Botan::Ed25519_PublicKey *>(key.get())) {
+        *problem = wrongKeyType;
+        return nullptr;
+    }
+    return key;
+}
+
 static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, bool &wrongType)
 {
     const QFileInfo file(path);
@@ -142,20 +144,11 @@ static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, boo
     std::vector<uint8_t> content;
     if (!readKeyFile(path, content))
         return nullptr;
-    std::unique_ptr<Botan::Public_Key> key;
-    try {
-        Botan::DataSource_Memory source(content);
-        key.reset(Botan::X509::load_key(source));
-    } catch (...) {
-        ignoreKeyFile(path, "not a readable public key");
-        return nullptr;
-    }
-    // The engine signs with Ed25519; any other key would fail inside the
-    // library with a message of its own.
-    if (!dynamic_cast<const Botan::Ed25519_PublicKey *>(key.get())) {
-        ignoreKeyFile(path, "not an Ed25519 public key");
-        wrongType = true;
-        return nullptr;
+    const char *problem = nullptr;
+    std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &problem);
+    if (!key) {
+        ignoreKeyFile(path, problem);
+        wrongType = problem == wrongKeyType;
     }
     return key;
 }
@@ -180,11 +173,11 @@ static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
 
 void clSessionSecurity::loadKeys(const QString &engineName)
 {
-    if (keysLoaded)
+    if (keys->keysLoaded)
         return;
-    keysLoaded = true;
+    keys->keysLoaded = true;
     const QString folderPath = chooseKeyFolder(engineName);
-    keysProvisioned = holdsKeyFile(folderPath);
+    keys->keysProvisioned = holdsKeyFile(folderPath);
     const QString verificationPath = keyPath(folderPath, verificationKeyFile);
     const QString agreementPath = keyPath(folderPath, agreementKeyFile);
     const QFileInfo folder(folderPath);
@@ -196,7 +189,7 @@ void clSessionSecurity::loadKeys(const QString &engineName)
         return;
     }
     if (QFileInfo::exists(verificationPath))
-        verificationKey = readPublicKey(verificationPath, verificationKeyWrongType);
+        keys->verificationKey = readPublicKey(verificationPath, keys->verificationKeyWrongType);
     if (QFileInfo::exists(agreementPath))
         loadAgreementKey(agreementPath);
 }
@@ -214,13 +207,22 @@ void clSessionSecurity::loadAgreementKey(const QString &path)
         return;
     }
     try {
-        agreementKey = std::make_unique<Botan::ECDH_PrivateKey>(random(), ecKey->domain(),
-                                                                ecKey->private_value());
-        keyAgreement = std::make_unique<Botan::PK_Key_Agreement>(*agreementKey, random(),
-                                                                 agreementKdf);
+        keys->agreementKey = std::make_unique<Botan::ECDH_PrivateKey>(
+            keys->random(), ecKey->domain(), ecKey->private_value());
+        keys->keyAgreement = std::make_unique<Botan::PK_Key_Agreement>(
+            *keys->agreementKey, keys->random(), protocol::agreementKdf);
     } catch (...) {
-        keyAgreement.reset();
-        agreementKey.reset();
+        keys->keyAgreement.reset();
+        keys->agreementKey.reset();
         ignoreKeyFile(path, "not usable for key agreement");
     }
+}
+
+bool clSessionSecurity::useVerificationKey(const QByteArray &encoded)
+{
+    const char *problem = nullptr;
+    keys->verificationKey =
+        decodeVerificationKey(std::vector<uint8_t>(encoded.cbegin(), encoded.cend()), &problem);
+    keys->keysLoaded = true;
+    return keys->verificationKey != nullptr;
 }

@@ -1,6 +1,9 @@
 #include "attributeReaders.h"
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
+#include "keyFolder.h"
+#include "sessionKeys.h"
+#include "sessionParameters.h"
 
 #include <QXmlStreamReader>
 
@@ -8,48 +11,60 @@
 
 static const char *const authenticationFailure = "authentication failure";
 static const char *const signatureFailure = "signature verification failed";
-static const char *const wrongKeyType = "server.pub is not an Ed25519 public key";
 
-// The engine signs a SHA-256 digest of its value; the signature is the plain
-// concatenation of its components, not a DER sequence.
-static const char *const signaturePadding = "SHA-256";
-
-// ChaCha20-Poly1305 takes a 256-bit key.
-constexpr size_t sessionKeyLength = 32;
-
-// Characters outside the Base64 alphabet are skipped, as for every binary attribute.
-static std::vector<uint8_t> readBase64Attribute(const QXmlStreamReader &reader, const char *name)
+static std::vector<uint8_t> toVector(const QByteArray &bytes)
 {
-    const QByteArray bytes = attr::base64Bytes(reader.attributes(), QLatin1String(name));
     return std::vector<uint8_t>(bytes.cbegin(), bytes.cend());
+}
+
+std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicValue,
+                                                       const QByteArray &signature)
+{
+    try {
+        if (!keys->verificationKey) {
+            if (keys->verificationKeyWrongType)
+                return QStringLiteral("%1 is not an %2 public key")
+                    .arg(QLatin1String(protocol::verificationKeyFile),
+                         QLatin1String(protocol::signatureScheme));
+            return QString::fromLatin1(authenticationFailure);
+        }
+        // The signature covers the decoded value, not its Base64 text. Ed25519
+        // has a single fixed-length signature form, the IEEE 1363 one; the
+        // library accepts no other for it.
+        Botan::PK_Verifier verifier(*keys->verificationKey, protocol::signaturePadding,
+                                    Botan::IEEE_1363);
+        verifier.update(toVector(publicValue));
+        if (!verifier.check_signature(toVector(signature)))
+            return QString::fromLatin1(signatureFailure);
+        if (!keys->keyAgreement)
+            return QString::fromLatin1(authenticationFailure);
+        // Assigned only once derived, so that a failure keeps the earlier key.
+        keys->sessionKey = keys->keyAgreement->derive_key(
+            protocol::sessionKeyBytes, reinterpret_cast<const uint8_t *>(publicValue.constData()),
+            static_cast<size_t>(publicValue.size()), nullptr, 0);
+        return std::nullopt;
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QString::fromLatin1(authenticationFailure);
+    }
 }
 
 void clControlInterface::handleSessionAuthentication()
 {
     try {
-        const std::vector<uint8_t> publicValue = readBase64Attribute(*xmlReader, "public_key");
-        const std::vector<uint8_t> signature = readBase64Attribute(*xmlReader, "signature");
+        // Characters outside the Base64 alphabet are skipped, as for every binary attribute.
+        const QXmlStreamAttributes attributes = xmlReader->attributes();
+        const QByteArray publicValue = attr::base64Bytes(attributes, QLatin1String("public_key"));
+        const QByteArray signature = attr::base64Bytes(attributes, QLatin1String("signature"));
         security->loadKeys();
-        if (!security->verificationKey) {
-            emit error(QString::fromLatin1(security->verificationKeyWrongType ? wrongKeyType
-                                                                              : authenticationFailure));
+        if (const std::optional<QString> failure = security->authenticate(publicValue, signature)) {
+            emit error(*failure);
             return;
         }
-        Botan::PK_Verifier verifier(*security->verificationKey, signaturePadding,
-                                    Botan::IEEE_1363);
-        verifier.update(publicValue);
-        if (!verifier.check_signature(signature)) {
-            emit error(QString::fromLatin1(signatureFailure));
-            return;
-        }
-        if (!security->keyAgreement) {
-            emit error(QString::fromLatin1(authenticationFailure));
-            return;
-        }
-        // The state changes in this order so that a receiver of authenticated()
-        // can send secure requests at once.
-        security->sessionKey = security->keyAgreement->derive_key(
-            sessionKeyLength, publicValue.data(), publicValue.size(), nullptr, 0);
+        // The session key is in place before the flag, and both before the
+        // signal, so that a receiver of authenticated() can send secure
+        // requests at once.
         isAuthenticated = true;
         emit authenticated();
     } catch (const std::exception &failure) {

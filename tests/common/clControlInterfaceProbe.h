@@ -49,16 +49,6 @@ public:
     int pictureBytesPending() const { return interface.pictureBytesPending; }
     clSessionSecurity &security() { return *interface.security; }
     QUdpSocket &discoverySocket() { return *interface.discoverySocket; }
-    // The secure value and its nonce.
-    std::pair<QString, QString> encryptSecureValue(const QString &text)
-    {
-        const auto pair = interface.encryptSecureValue(text);
-        return {pair.value, pair.nonce};
-    }
-    QString decryptSecureValue(const QString &value, const QString &nonce)
-    {
-        return interface.decryptSecureValue(value, nonce);
-    }
 
 private:
     clControlInterface &interface;

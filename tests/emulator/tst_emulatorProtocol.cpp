@@ -4,6 +4,7 @@
 // that keep hostile clients from stalling or swelling it.
 #include "emulatorProcess.h"
 #include "sanitizerBuild.h"
+#include "sessionParameters.h"
 #include "testFiles.h"
 
 #include <QDeadlineTimer>
@@ -464,20 +465,20 @@ void tst_emulatorProtocol::secureSession()
     Botan::AutoSeeded_RNG rng;
     Botan::DataSource_Memory serverPub(readFile(QDir(keys).filePath("server.pub")).toStdString());
     std::unique_ptr<Botan::Public_Key> verificationKey(Botan::X509::load_key(serverPub));
-    Botan::PK_Verifier verifier(*verificationKey, "SHA-256", Botan::IEEE_1363);
+    Botan::PK_Verifier verifier(*verificationKey, protocol::signaturePadding, Botan::IEEE_1363);
     QVERIFY(verifier.verify_message(bytesOf(publicValue), bytesOf(signature)));
 
     Botan::DataSource_Memory clientKeyPem(readFile(QDir(keys).filePath("client.key")).toStdString());
     const std::unique_ptr<Botan::Private_Key> loaded = Botan::PKCS8::load_key(clientKeyPem);
     const auto &ecKey = dynamic_cast<const Botan::EC_PrivateKey &>(*loaded);
     const Botan::ECDH_PrivateKey agreementKey(rng, ecKey.domain(), ecKey.private_value());
-    Botan::PK_Key_Agreement agreement(agreementKey, rng, "HKDF(SHA-256)");
+    Botan::PK_Key_Agreement agreement(agreementKey, rng, protocol::agreementKdf);
     const Botan::secure_vector<uint8_t> key =
-        agreement.derive_key(32, bytesOf(publicValue), std::string()).bits_of();
+        agreement.derive_key(protocol::sessionKeyBytes, bytesOf(publicValue), std::string()).bits_of();
 
     const auto seal = [&](const QString &text) {
-        auto cipher = Botan::AEAD_Mode::create_or_throw("ChaCha20Poly1305", Botan::ENCRYPTION);
-        const Botan::secure_vector<uint8_t> nonce = rng.random_vec(12);
+        auto cipher = Botan::AEAD_Mode::create_or_throw(protocol::cipherName, Botan::ENCRYPTION);
+        const Botan::secure_vector<uint8_t> nonce = rng.random_vec(protocol::nonceBytes);
         cipher->set_key(key);
         cipher->start(nonce);
         const QByteArray plain = text.toUtf8();
@@ -485,12 +486,12 @@ void tst_emulatorProtocol::secureSession()
         cipher->finish(buffer);
         return QPair<QByteArray, QByteArray>(
             QByteArray(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size())).toBase64(),
-            QByteArray(reinterpret_cast<const char *>(nonce.data()), 12).toBase64());
+            QByteArray(reinterpret_cast<const char *>(nonce.data()), qsizetype(nonce.size())).toBase64());
     };
     const auto open = [&](const QXmlStreamAttributes &attributes) {
         const QByteArray sealed = QByteArray::fromBase64(attributes.value("secure_uri").toLatin1());
         const QByteArray nonce = QByteArray::fromBase64(attributes.value("nonce").toLatin1());
-        auto cipher = Botan::AEAD_Mode::create_or_throw("ChaCha20Poly1305", Botan::DECRYPTION);
+        auto cipher = Botan::AEAD_Mode::create_or_throw(protocol::cipherName, Botan::DECRYPTION);
         cipher->set_key(key);
         cipher->start(bytesOf(nonce));
         Botan::secure_vector<uint8_t> buffer(sealed.begin(), sealed.end());

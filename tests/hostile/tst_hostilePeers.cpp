@@ -4,6 +4,7 @@
 #include "enginectlRun.h"
 #include "hostilePeer.h"
 #include "privateNetwork.h"
+#include "sessionParameters.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -70,7 +71,7 @@ bool provisionKeys(const QString &configDirectory)
         return false;
     Botan::AutoSeeded_RNG rng;
     const Botan::Ed25519_PrivateKey engineKey(rng);
-    const Botan::ECDSA_PrivateKey agreementKey(rng, Botan::EC_Group("secp256r1"));
+    const Botan::ECDSA_PrivateKey agreementKey(rng, Botan::EC_Group(protocol::agreementCurve));
     return writePrivateFile(folder + QStringLiteral("/server.pub"), Botan::X509::PEM_encode(engineKey))
            && writePrivateFile(folder + QStringLiteral("/client.key"),
                                Botan::PKCS8::PEM_encode(agreementKey));
@@ -94,7 +95,7 @@ bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
         return chmod(QFile::encodeName(serverKey).constData(), 0646) == 0;
     case KeyCase::WrongType: {
         Botan::AutoSeeded_RNG rng;
-        const Botan::ECDSA_PrivateKey other(rng, Botan::EC_Group("secp256r1"));
+        const Botan::ECDSA_PrivateKey other(rng, Botan::EC_Group(protocol::agreementCurve));
         return writePrivateFile(serverKey, Botan::X509::PEM_encode(other));
     }
     case KeyCase::OpenFolder:

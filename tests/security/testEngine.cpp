@@ -1,5 +1,7 @@
 #include "testEngine.h"
 
+#include "sessionParameters.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,10 +14,8 @@
 #include <botan/pubkey.h>
 #include <botan/x509_key.h>
 
-// The curve and derivation the client expects of the engine.
-static const char *const curveName = "secp256r1";
-static const char *const agreementKdf = "HKDF(SHA-256)";
-constexpr size_t sessionKeyLength = 32;
+using protocol::agreementCurve;
+using protocol::agreementKdf;
 
 static Botan::RandomNumberGenerator &testRandom()
 {
@@ -47,7 +47,7 @@ std::optional<TestEngine> TestEngine::provision(const QString &configDirectory)
     TestEngine engine;
     engine.signingKey = std::make_shared<Botan::Ed25519_PrivateKey>(testRandom());
     // A standard EC key (id-ecPublicKey, named curve), as other tools write it.
-    const Botan::ECDSA_PrivateKey clientKey(testRandom(), Botan::EC_Group(curveName));
+    const Botan::ECDSA_PrivateKey clientKey(testRandom(), Botan::EC_Group(agreementCurve));
     engine.clientValue = clientKey.public_point().encode(Botan::PointGFp::UNCOMPRESSED);
 
     const QString directory = keyDirectory(configDirectory);
@@ -79,15 +79,15 @@ std::optional<TestEngine> TestEngine::forClient(const QString &clientPublicPath)
 
 TestEngine::Agreement TestEngine::agree() const
 {
-    const Botan::ECDH_PrivateKey ephemeral(testRandom(), Botan::EC_Group(curveName));
+    const Botan::ECDH_PrivateKey ephemeral(testRandom(), Botan::EC_Group(agreementCurve));
     const Botan::PK_Key_Agreement agreement(ephemeral, testRandom(), agreementKdf);
     return {ephemeral.public_value(),
-            agreement.derive_key(sessionKeyLength, clientValue, nullptr, 0)};
+            agreement.derive_key(protocol::sessionKeyBytes, clientValue, nullptr, 0)};
 }
 
 std::vector<uint8_t> TestEngine::sign(const std::vector<uint8_t> &message) const
 {
-    Botan::PK_Signer signer(*signingKey, testRandom(), "SHA-256", Botan::IEEE_1363);
+    Botan::PK_Signer signer(*signingKey, testRandom(), protocol::signaturePadding, Botan::IEEE_1363);
     return signer.sign_message(message, testRandom());
 }
 

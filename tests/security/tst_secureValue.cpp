@@ -1,6 +1,7 @@
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
 #include "scriptedPeer.h"
+#include "sessionParameters.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,7 +10,6 @@
 #include <botan/aead.h>
 #include <botan/auto_rng.h>
 
-#include <cstring>
 #include <memory>
 
 // Known answer: ChaCha20-Poly1305 with the key and nonce of the AEAD example
@@ -23,30 +23,13 @@ static const char *const knownValue =
     "vX8td4uMmAOu4ygJG1j6syTk+tZ1lFWFgItIMde8P/Te8I5Lep3ldtJlhs7GS2EWaiOkaB/VlFauodKfgkdyFg==";
 static const char *const knownNonce = "BwAAAEBBQkNERUZH";
 
-static Botan::SymmetricKey knownKey()
+static QByteArray knownKey()
 {
-    std::vector<uint8_t> bytes(32);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(0x80 + i);
-    return Botan::SymmetricKey(bytes);
+    QByteArray bytes(32, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x80 + i);
+    return bytes;
 }
-
-// Hands out the known nonce, so that an encryption can be compared byte for byte.
-class FixedNonceSource : public Botan::RandomNumberGenerator
-{
-public:
-    void randomize(uint8_t output[], size_t length) override
-    {
-        const QByteArray nonce = QByteArray::fromBase64(knownNonce);
-        QVERIFY(length == size_t(nonce.size()));
-        std::memcpy(output, nonce.constData(), length);
-    }
-    bool accepts_input() const override { return false; }
-    void add_entropy(const uint8_t *, size_t) override {}
-    std::string name() const override { return "fixed nonce"; }
-    void clear() override {}
-    bool is_seeded() const override { return true; }
-};
 
 static QByteArray toBytes(const Botan::secure_vector<uint8_t> &bytes)
 {
@@ -55,13 +38,13 @@ static QByteArray toBytes(const Botan::secure_vector<uint8_t> &bytes)
 }
 
 // Opens a secure value with the cipher directly, apart from the client's pipes.
-static QByteArray openSealed(const Botan::SymmetricKey &key, const QString &value,
+static QByteArray openSealed(const QByteArray &key, const QString &value,
                              const QString &nonce)
 {
     const QByteArray sealed = QByteArray::fromBase64(value.toLatin1());
     const QByteArray iv = QByteArray::fromBase64(nonce.toLatin1());
-    auto cipher = Botan::AEAD_Mode::create_or_throw("ChaCha20Poly1305", Botan::DECRYPTION);
-    cipher->set_key(key);
+    auto cipher = Botan::AEAD_Mode::create_or_throw(protocol::cipherName, Botan::DECRYPTION);
+    cipher->set_key(reinterpret_cast<const uint8_t *>(key.constData()), size_t(key.size()));
     cipher->start(reinterpret_cast<const uint8_t *>(iv.constData()), size_t(iv.size()));
     Botan::secure_vector<uint8_t> buffer(sealed.cbegin(), sealed.cend());
     cipher->finish(buffer);
@@ -112,7 +95,7 @@ private:
 
     std::unique_ptr<clControlInterface> client;
     std::unique_ptr<ScriptedPeer> peer;
-    Botan::SymmetricKey key;
+    QByteArray key;
 };
 
 void SecureValueTest::init()
@@ -131,22 +114,22 @@ void SecureValueTest::authenticate()
 {
     QVERIFY(peer->connectClient());
     Botan::AutoSeeded_RNG rng;
-    key = Botan::SymmetricKey(rng, 32);
-    probe().security().sessionKey = key;
+    key = toBytes(rng.random_vec(32));
+    probe().security().setSessionKey(key);
     probe().setAuthenticated(true);
 }
 
 void SecureValueTest::knownAnswerOpens()
 {
-    probe().security().sessionKey = knownKey();
-    QCOMPARE(probe().decryptSecureValue(knownValue, knownNonce), QString::fromLatin1(knownText));
+    probe().security().setSessionKey(knownKey());
+    QCOMPARE(probe().security().decrypt(knownValue, knownNonce), QString::fromLatin1(knownText));
 }
 
 void SecureValueTest::knownAnswerIsProduced()
 {
-    probe().security().sessionKey = knownKey();
-    probe().security().rng = std::make_unique<FixedNonceSource>();
-    const auto [value, nonce] = probe().encryptSecureValue(knownText);
+    probe().security().setSessionKey(knownKey());
+    const auto [value, nonce] =
+        probe().security().encrypt(knownText, QByteArray::fromBase64(knownNonce));
     QCOMPARE(value, QString::fromLatin1(knownValue));
     QCOMPARE(nonce, QString::fromLatin1(knownNonce));
 }
@@ -176,9 +159,8 @@ void SecureValueTest::unopenableValuesThrow()
     QFETCH(QString, value);
     QFETCH(QString, nonce);
     QFETCH(bool, wrongKey);
-    probe().security().sessionKey = wrongKey ? Botan::SymmetricKey(std::vector<uint8_t>(32, 7))
-                                             : knownKey();
-    QVERIFY_THROWS_EXCEPTION(std::exception, probe().decryptSecureValue(value, nonce));
+    probe().security().setSessionKey(wrongKey ? QByteArray(32, 7) : knownKey());
+    QVERIFY_THROWS_EXCEPTION(std::exception, probe().security().decrypt(value, nonce));
 }
 
 void SecureValueTest::secureRequestsCarryThePairFirst_data()
@@ -236,7 +218,7 @@ void SecureValueTest::everyRequestHasItsOwnNonce()
 void SecureValueTest::failedSealingSendsNoUri()
 {
     authenticate();
-    probe().security().sessionKey = Botan::SymmetricKey(std::vector<uint8_t>(16, 1));
+    probe().security().setSessionKey(QByteArray(16, 1));
     QSignalSpy errors(client.get(), &clControlInterface::error);
     client->playlistAdd(QStringLiteral("http://host/a.flac"), false, false, {}, false, false);
 
@@ -277,7 +259,7 @@ void SecureValueTest::responseUrisFollowTheSession()
     const QString expected = secure == "sealed" && authenticated ? secret : uri;
     QString secureAttributes;
     if (secure == "sealed") {
-        const auto [value, nonce] = probe().encryptSecureValue(secret);
+        const auto [value, nonce] = probe().security().encrypt(secret);
         secureAttributes = QString(" secure_uri=\"%1\" nonce=\"%2\"").arg(value, nonce);
     } else if (!secure.isEmpty()) {
         secureAttributes = QString(" secure_uri=\"%1\" nonce=\"AAAAAAAAAAAAAAAA\"").arg(secure);

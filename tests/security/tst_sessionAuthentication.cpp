@@ -109,8 +109,8 @@ void SessionAuthenticationTest::successDerivesTheEnginesKey()
     QCOMPARE(authenticated.count(), 1);
     clControlInterfaceProbe probe(*client);
     QVERIFY(probe.isAuthenticated());
-    QCOMPARE(probe.security().sessionKey.length(), size_t(32));
-    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(agreement.key));
+    QCOMPARE(probe.security().sessionKey().size(), qsizetype(32));
+    QCOMPARE(probe.security().sessionKey(), keyBytes(agreement.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
 }
 
@@ -177,7 +177,7 @@ void SessionAuthenticationTest::rejectedElementsChangeNothing()
     QCOMPARE(authenticated.count(), 0);
     clControlInterfaceProbe probe(*client);
     QVERIFY(!probe.isAuthenticated());
-    QCOMPARE(probe.security().sessionKey.length(), size_t(0));
+    QCOMPARE(probe.security().sessionKey().size(), qsizetype(0));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
 
@@ -196,14 +196,14 @@ void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
     const std::vector<uint8_t> secondSignature = engine->sign(second.value);
     QVERIFY(authenticate(TestEngine::authentication(second.value, &secondSignature)));
     QCOMPARE(authenticated.count(), 2);
-    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(second.key));
+    QCOMPARE(probe.security().sessionKey(), keyBytes(second.key));
 
     // A failed attempt leaves the session as it was.
     QVERIFY(authenticate(TestEngine::authentication(first.value, &secondSignature)));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.first().first().toString(), signatureFailure);
     QVERIFY(probe.isAuthenticated());
-    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(second.key));
+    QCOMPARE(probe.security().sessionKey(), keyBytes(second.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
 }
 
@@ -218,7 +218,7 @@ void SessionAuthenticationTest::reconnectReturnsToPlainForms()
     QVERIFY(peer->connectClient());
     clControlInterfaceProbe probe(*client);
     QVERIFY(!probe.isAuthenticated());
-    QCOMPARE(keyBytes(probe.security().sessionKey), keyBytes(agreement.key));
+    QCOMPARE(probe.security().sessionKey(), keyBytes(agreement.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
 
@@ -333,7 +333,7 @@ void SessionAuthenticationTest::keysMadeByOpenSslWork()
     QSignalSpy errors(client.get(), &clControlInterface::error);
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(keyBytes(clControlInterfaceProbe(*client).security().sessionKey),
+    QCOMPARE(clControlInterfaceProbe(*client).security().sessionKey(),
              keyBytes(agreement.key));
 }
 
