@@ -4,9 +4,8 @@
 #include "enginectlRun.h"
 #include "hostilePeer.h"
 #include "privateNetwork.h"
-#include "sessionParameters.h"
+#include "testFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,13 +13,6 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
-
-#include <botan/auto_rng.h>
-#include <botan/ec_group.h>
-#include <botan/ecdsa.h>
-#include <botan/ed25519.h>
-#include <botan/pkcs8.h>
-#include <botan/x509_key.h>
 
 namespace {
 
@@ -63,18 +55,12 @@ bool writePrivateFile(const QString &path, const std::string &content)
 }
 
 // Key files as a provisioned client has them: the engine's verification key
-// and the client's agreement key.
+// and the client's agreement key. The whole set the emulator made stays in
+// keys/ beside them.
 bool provisionKeys(const QString &configDirectory)
 {
-    const QString folder = configDirectory + QStringLiteral("/enginectl");
-    if (!QDir().mkpath(folder))
-        return false;
-    Botan::AutoSeeded_RNG rng;
-    const Botan::Ed25519_PrivateKey engineKey(rng);
-    const Botan::ECDSA_PrivateKey agreementKey(rng, Botan::EC_Group(protocol::agreementCurve));
-    return writePrivateFile(folder + QStringLiteral("/server.pub"), Botan::X509::PEM_encode(engineKey))
-           && writePrivateFile(folder + QStringLiteral("/client.key"),
-                               Botan::PKCS8::PEM_encode(agreementKey));
+    const QString keys = configDirectory + QStringLiteral("/keys");
+    return makeEngineKeys(keys) && provisionClientKeys(keys, configDirectory + QStringLiteral("/enginectl"));
 }
 
 // Changes to a provisioned key folder, one per case.
@@ -93,32 +79,14 @@ bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
         return writePrivateFile(serverKey, std::string(100 * 1024, 'A'));
     case KeyCase::WritableByOthers:
         return chmod(QFile::encodeName(serverKey).constData(), 0646) == 0;
-    case KeyCase::WrongType: {
-        Botan::AutoSeeded_RNG rng;
-        const Botan::ECDSA_PrivateKey other(rng, Botan::EC_Group(protocol::agreementCurve));
-        return writePrivateFile(serverKey, Botan::X509::PEM_encode(other));
-    }
+    case KeyCase::WrongType:
+        // A readable public key, but one for key agreement, not signing.
+        return QFile::remove(serverKey)
+               && QFile::copy(configDirectory + QStringLiteral("/keys/client.pub"), serverKey);
     case KeyCase::OpenFolder:
         return chmod(QFile::encodeName(folder).constData(), 0777) == 0;
     }
     return false;
-}
-
-QByteArray md5Hex(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 } // namespace
@@ -388,7 +356,7 @@ void tst_HostilePeers::pictureReplacesSymlink()
     const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
                                     bounded(enginectlEnvironment(), folder.path()));
     QVERIFY2(run.finished, "the client hangs");
-    QCOMPARE(run.rawLines, QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]"});
+    QCOMPARE(run.rawLines, QByteArrayList{"picture: image/png [" + md5Hex(picture).toLatin1() + "]"});
     QCOMPARE(run.exitCode, exitSuccess);
     QCOMPARE(readFile(folder.filePath("precious")), QByteArray("keep me"));
     QVERIFY(!QFileInfo(folder.filePath("library.png")).isSymLink());
@@ -412,7 +380,7 @@ void tst_HostilePeers::pictureOnFullDiskKeepsOldOne()
     const ClientRun run = runClient({"localhost", "--library-picture", "/cover"},
                                     bounded(enginectlEnvironment(), folder.path()));
     QVERIFY2(run.finished, "the client hangs");
-    QCOMPARE(run.rawLines, (QByteArrayList{"picture: image/png [" + md5Hex(picture) + "]",
+    QCOMPARE(run.rawLines, (QByteArrayList{"picture: image/png [" + md5Hex(picture).toLatin1() + "]",
                                         "error: library.png: No space left on device"}));
     QCOMPARE(run.exitCode, exitFailure);
     QCOMPARE(readFile(folder.filePath("library.png")), old);
