@@ -9,8 +9,9 @@
 
 namespace {
 
-// Far above what the client maps (about 300 MiB, mostly libraries and
-// reserved stacks) and far below a reservation sized by a hostile number.
+// Far above what the client maps (mostly libraries and reserved stacks; the
+// figure is in bench/README.md) and far below a reservation sized by a
+// hostile number.
 // The address sanitizer reserves terabytes of shadow, so no limit then.
 constexpr long addressSpaceMb = underAddressSanitizer ? 0 : 1024;
 
@@ -218,8 +219,9 @@ bool EnginectlRun::waitForFinished()
             return process.state() == QProcess::NotRunning;
         },
         runWaitMs);
-    // Whatever the binary wrote before it exited is already on our side.
-    QTest::qWaitFor(
+    // Whatever the binary wrote before it exited is already on our side; a
+    // connection still open after the wait changes nothing.
+    (void)QTest::qWaitFor(
         [&] {
             collect();
             return !connection || connection->state() != QAbstractSocket::ConnectedState;
