@@ -45,23 +45,9 @@ bool MarkupScanner::advance(char c)
     case Tag:
         return tagByte(c);
     case Comment:
-        if (c == '-') {
-            ++run;
-            return false;
-        }
-        if (c == '>' && run >= 2)
-            return leave();
-        run = 0;
-        return false;
+        return doubleClosingByte(c, '-');
     case CData:
-        if (c == ']') {
-            ++run;
-            return false;
-        }
-        if (c == '>' && run >= 2)
-            return leave();
-        run = 0;
-        return false;
+        return doubleClosingByte(c, ']');
     case Pi:
         if (c == '>' && run > 0)
             return leave();
@@ -116,5 +102,19 @@ bool MarkupScanner::declarationByte(char c)
         outer = Text;
         return true;
     }
+    return false;
+}
+
+// "-->" ends a comment and "]]>" a CDATA section: two or more of the closing
+// character, then '>'.
+bool MarkupScanner::doubleClosingByte(char c, char closing)
+{
+    if (c == closing) {
+        ++run;
+        return false;
+    }
+    if (c == '>' && run >= 2)
+        return leave();
+    run = 0;
     return false;
 }

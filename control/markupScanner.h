@@ -44,6 +44,7 @@ private:
 
     bool tagByte(char c);
     bool declarationByte(char c);
+    bool doubleClosingByte(char c, char closing);
     bool leave();
 
     State state = Text;
