@@ -1,6 +1,7 @@
 #include "testFiles.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,4 +38,27 @@ bool provisionClientKeys(const QString &keys, const QString &folder)
     return QDir().mkpath(folder)
         && QFile::copy(keys + QStringLiteral("/server.pub"), folder + QStringLiteral("/server.pub"))
         && QFile::copy(keys + QStringLiteral("/client.key"), folder + QStringLiteral("/client.key"));
+}
+
+bool makeProvisionedKeys(const QString &keys, const QString &config)
+{
+    return makeEngineKeys(keys) && provisionClientKeys(keys, config + QStringLiteral("/enginectl"));
+}
+
+QByteArray plainWave(int rate, int channels, int seconds)
+{
+    const quint32 blockAlign = quint32(channels) * 2;
+    const quint32 dataBytes = quint32(seconds) * quint32(rate) * blockAlign;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate)
+        << quint32(rate) * blockAlign << quint16(blockAlign) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    data.append(QByteArray(int(dataBytes), '\0'));
+    return data;
 }

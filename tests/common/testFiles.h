@@ -18,5 +18,11 @@ bool makeEngineKeys(const QString &keys);
 // Gives a client configuration folder (the enginectl folder itself, or an
 // engine's folder below it) the pair it needs for that key set.
 bool provisionClientKeys(const QString &keys, const QString &folder);
+// Both at once: an engine key set in keys, and its client pair in the default
+// key folder of the configuration directory config.
+bool makeProvisionedKeys(const QString &keys, const QString &config);
+
+// A 16-bit PCM WAVE file without tags, silent.
+QByteArray plainWave(int rate, int channels, int seconds);
 
 #endif

@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QDataStream>
 #include <QHash>
 #include <QProcess>
 
@@ -91,24 +90,6 @@ bool encode(const QString &path, double seconds, const QStringList &codecArgumen
                         + codecArguments + QStringList{path});
     return converter.waitForFinished(converterTimeoutMs) && converter.exitStatus() == QProcess::NormalExit
            && converter.exitCode() == 0;
-}
-
-QByteArray plainWave(int rate, int channels, int seconds)
-{
-    const quint32 blockAlign = quint32(channels) * 2;
-    const quint32 dataBytes = quint32(seconds) * quint32(rate) * blockAlign;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate)
-        << quint32(rate) * blockAlign << quint16(blockAlign) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    data.append(QByteArray(int(dataBytes), '\0'));
-    return data;
 }
 
 bool tagFlac(const QString &path, const QStringList &fields, const QByteArray &frontCover)

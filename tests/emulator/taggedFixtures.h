@@ -16,9 +16,6 @@ QStringList availableEncoders();
 // (codec, sample format, rate, channels); false when it cannot.
 bool encode(const QString &path, double seconds, const QStringList &codecArguments);
 
-// A 16-bit PCM WAVE file without tags.
-QByteArray plainWave(int rate, int channels, int seconds);
-
 // FLAC: Vorbis comments (ARTIST twice) and an embedded front cover.
 bool tagFlac(const QString &path, const QStringList &fields, const QByteArray &frontCover);
 // MP3: an ID3v2.3 tag whose text frames are UTF-16; the first picture is

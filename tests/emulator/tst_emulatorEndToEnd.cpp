@@ -20,24 +20,6 @@ const QString saltAndPepper =
 const QString alven = QStringLiteral("audio:Åsa Öberg - Sånger från kusten/02 Älven.flac");
 const QString radio = QStringLiteral("http://radio.example/live.mp3");
 
-// A 16-bit stereo 44.1 kHz WAVE file of the given length, silent.
-QByteArray waveFile(int seconds)
-{
-    const quint32 dataBytes = quint32(seconds) * 44100 * 4;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(44100 * 4)
-        << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    bytes.append(QByteArray(int(dataBytes), '\0'));
-    return bytes;
-}
-
 } // namespace
 
 class tst_emulatorEndToEnd : public QObject
@@ -361,7 +343,7 @@ void tst_emulatorEndToEnd::libraryFromFolder()
 {
     QTemporaryDir music;
     QVERIFY(QDir(music.path()).mkpath("Test Artist - Test Album"));
-    QVERIFY(writeFile(music.filePath("Test Artist - Test Album/01 First Light.wav"), waveFile(3)));
+    QVERIFY(writeFile(music.filePath("Test Artist - Test Album/01 First Light.wav"), plainWave(44100, 2, 3)));
     QVERIFY(writeFile(music.filePath("Test Artist - Test Album/02 Second.flac"), "fLaC"));
     QVERIFY(writeFile(music.filePath("Test Artist - Test Album/cover.png"),
                       readFile(QStringLiteral(SAMPLES_DIR "/cover.png"))));
@@ -422,9 +404,8 @@ void tst_emulatorEndToEnd::authenticatedSession()
     emulator.stop();
     QTemporaryDir folder;
     const QString keys = folder.filePath("keys");
-    QVERIFY(makeEngineKeys(keys));
     const QString config = folder.filePath("config");
-    QVERIFY(provisionClientKeys(keys, config + "/enginectl"));
+    QVERIFY(makeProvisionedKeys(keys, config));
     QVERIFY(emulator.start({"--no-discovery", "--keys", keys, "--verbose"}));
 
     ClientRun run = ctl({blueHour, radio}, config);

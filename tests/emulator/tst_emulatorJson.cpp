@@ -146,9 +146,8 @@ void tst_emulatorJson::decryptedLocations()
     emulator.stop();
     QTemporaryDir folder;
     const QString keys = folder.filePath("keys");
-    QVERIFY(makeEngineKeys(keys));
     const QString config = folder.filePath("config");
-    QVERIFY(provisionClientKeys(keys, config + "/enginectl"));
+    QVERIFY(makeProvisionedKeys(keys, config));
     QVERIFY(emulator.start({"--no-discovery", "--listen", "127.0.0.1", "--port", "0", "--keys", keys}));
 
     json({blueHour, radio}, 0, config);

@@ -59,8 +59,7 @@ bool writePrivateFile(const QString &path, const std::string &content)
 // keys/ beside them.
 bool provisionKeys(const QString &configDirectory)
 {
-    const QString keys = configDirectory + QStringLiteral("/keys");
-    return makeEngineKeys(keys) && provisionClientKeys(keys, configDirectory + QStringLiteral("/enginectl"));
+    return makeProvisionedKeys(configDirectory + QStringLiteral("/keys"), configDirectory);
 }
 
 // Changes to a provisioned key folder, one per case.
