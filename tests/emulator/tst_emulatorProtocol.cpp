@@ -79,10 +79,10 @@ public:
         return text;
     }
     // A long listing: lines up to the one that closes it.
-    QByteArray listing(const QByteArray &closing)
+    QByteArray listing(const QByteArray &closing, int timeoutMs = answerTimeoutMs)
     {
         QByteArray text;
-        for (QByteArray next = line(); !next.isEmpty(); next = line()) {
+        for (QByteArray next = line(timeoutMs); !next.isEmpty(); next = line(timeoutMs)) {
             text += next;
             if (next.endsWith(closing + '\n'))
                 break;
@@ -678,9 +678,12 @@ void tst_emulatorProtocol::slowReadersHaveBoundedOutput()
     if (!underAddressSanitizer)
         QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
 
-    // Listings written in many pieces arrive whole.
+    // Listings written in many pieces arrive whole. The emulator may still be
+    // filling the stalled readers' socket buffers, several times slower under
+    // the sanitizers, so the first line gets the same bound as the answer above.
     reading.send(document(R"(<PlaylistGet picture="0"/>)"));
-    const QList<QXmlStreamAttributes> items = allAttributesOf(reading.listing("</PlaylistGet>"), "PlaylistItem");
+    const QList<QXmlStreamAttributes> items =
+        allAttributesOf(reading.listing("</PlaylistGet>", 6 * answerTimeoutMs), "PlaylistItem");
     QCOMPARE(items.size(), entries);
     QCOMPARE(items.last().value("index"), QString::number(entries - 1));
     reading.send(document(R"(<PlaylistGetAll/>)"));
