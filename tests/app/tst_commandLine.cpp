@@ -148,7 +148,7 @@ void tst_commandLine::refusedConnection()
     const bool ended = engine.run({"localhost", "--get-info"});
     QVERIFY(engine.listen());
     QVERIFY(ended);
-    QCOMPARE(engine.lines(), QStringList{"error: Connection refused"});
+    QCOMPARE(engine.lines(), QStringList{"error: localhost: Connection refused"});
     QCOMPARE(engine.exitCode(), 2);
 }
 

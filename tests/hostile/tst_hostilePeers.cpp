@@ -24,7 +24,7 @@ constexpr qsizetype tenMegabytes = 10 * 1000 * 1000;
 constexpr int deepNesting = 10000;
 
 const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-const QByteArray hungUp("error: The remote host closed the connection");
+const QByteArray hungUp("error: localhost: The remote host closed the connection");
 
 // Seven levels of ten references each: 10^7 copies of the innermost text if
 // the reader expanded them all.
