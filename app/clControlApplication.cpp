@@ -117,6 +117,9 @@ void clControlApplication::start(const Invocation &invocation)
     }
     if (reconnects())
         startFollowing();
+    if (invocation.command && invocation.command->follows)
+        watchReader();
+    interface->setPeerLabel(invocation.host.typed);
     if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
@@ -136,9 +139,14 @@ void clControlApplication::connectToEngine(const QString &host, quint16 port)
 void clControlApplication::onReceived()
 {
     // Silence is measured from the last byte, so a long answer that keeps
-    // arriving is never cut.
-    if ((phase == Phase::Answering || phase == Phase::Authenticating) && options.timeoutMs > 0)
+    // arriving is never cut. A subscription waits so for its first report;
+    // after that an engine may rightly stay quiet.
+    const bool awaiting = phase == Phase::Answering || phase == Phase::Authenticating
+                          || (phase == Phase::Following && !statusSeen);
+    if (awaiting && options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
+    if (resubscribeTimer && resubscribeTimer->isActive())
+        resubscribeTimer->start();
     // An engine that answers is a good connection: the next loss is retried soon.
     if (phase == Phase::Following && reconnects())
         resetRetryDelay();
@@ -174,6 +182,11 @@ void clControlApplication::reportError(const QString &message)
         json->error(message);
     else
         print("error: %s", printable(message).constData());
+}
+
+bool clControlApplication::leavesLookupBehind() const
+{
+    return interface->isLookingUpHost();
 }
 
 void clControlApplication::finish(int status)

@@ -14,6 +14,15 @@ namespace {
 
 constexpr char hostVariable[] = "ENGINECTL_HOST";
 
+const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
+
+bool isUri(const QString &argument)
+{
+    return std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes), [&](const char *prefix) {
+        return argument.startsWith(QLatin1String(prefix));
+    });
+}
+
 CommandLineError usageError(const QString &message)
 {
     return {message, clControlApplication::ExitUsage, false};
@@ -75,18 +84,13 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
 // and skipped, the others are still queued.
 void readQueue(const QStringList &arguments, Invocation *invocation)
 {
-    static const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
     bool queued = false;
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("-q")) {
             queued = true;
             continue;
         }
-        const bool isUri = std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes),
-                                       [&](const char *prefix) {
-                                           return argument.startsWith(QLatin1String(prefix));
-                                       });
-        if (isUri) {
+        if (isUri(argument)) {
             invocation->queue.append({argument, queued});
             continue;
         }
@@ -153,8 +157,9 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
     }
 
     QString hostText;
-    // No host name begins with "-": such a first argument is the command.
-    if (rest.first().startsWith(QLatin1Char('-'))) {
+    // No host name begins with "-", and no host is a media location: such a
+    // first argument is the command.
+    if (rest.first().startsWith(QLatin1Char('-')) || isUri(rest.first())) {
         hostText = qEnvironmentVariable(hostVariable);
         if (hostText.isEmpty())
             return usageError(

@@ -45,6 +45,7 @@ struct CommandRow
     bool follows = false;  // keeps the run open for status reports
     bool inUsage = true;   // listed in the usage text (the help lists every row)
     bool reconnects = false; // outlives the engine: reconnects until a signal ends it
+    bool savesPictures = false; // writes the pictures its answer carries to files
 };
 
 const CommandRow *findCommand(const QString &name);

@@ -15,8 +15,7 @@ using L = QLatin1String;
 void writeLine(QByteArray line)
 {
     line += '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    writeOutput(stdout, line.constData(), size_t(line.size()));
 }
 
 } // namespace
@@ -44,7 +43,21 @@ void JsonPrinter::write(const JsonLine &line)
     }
     if (type == L("result") && object.value(L("result")).toString() == L("OK"))
         return;
-    writeLine(format.render(object));
+    QByteArray rendered = format.render(object);
+    if (collapsing) {
+        if (rendered == lastRendered)
+            return;
+        lastRendered = rendered;
+    }
+    writeLine(std::move(rendered));
+}
+
+void JsonPrinter::clearLine()
+{
+    if (format.isEmpty() || (lastRendered && lastRendered->isEmpty()))
+        return;
+    lastRendered = QByteArray("");
+    writeLine(QByteArray());
 }
 
 void JsonPrinter::engine(const QString &address, const QString &name, const QString &version)

@@ -80,11 +80,19 @@ public:
     // One object, as it is written: a compact JSON line or the rendered template.
     void write(const JsonLine &line);
 
+    // For a status bar that follows an engine: a rendered line that repeats
+    // the one before it is not written again.
+    void collapseRepeats() { collapsing = true; }
+    // The engine is gone: a rendered bar is emptied by one empty line.
+    void clearLine();
+
 private:
     OutputTemplate format;
     std::optional<JsonLine> pendingStatus;
     QString directoryPath;
     QString playlistName;
+    bool collapsing = false;
+    std::optional<QByteArray> lastRendered;
 };
 
 #endif
