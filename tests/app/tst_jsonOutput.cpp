@@ -346,7 +346,7 @@ void tst_jsonOutput::templates_data()
         << QStringList{"error: --format: '{' without '}' (write {{ for a brace)"} << 1;
     QTest::newRow("unknown conversion")
         << QStringList{"--get-info", "--format", "{length:hours}"} << QByteArray() << QByteArray()
-        << QStringList{"error: --format: unknown conversion 'hours' (only :time)"} << 1;
+        << QStringList{"error: --format: unknown conversion 'hours' (only :time and :name)"} << 1;
 }
 
 void tst_jsonOutput::templates()
