@@ -119,7 +119,6 @@ void clControlApplication::start(const Invocation &invocation)
         startFollowing();
     if (invocation.command && invocation.command->follows)
         watchReader();
-    interface->setPeerLabel(invocation.host.typed);
     if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
@@ -130,6 +129,14 @@ void clControlApplication::start(const Invocation &invocation)
 void clControlApplication::connectToEngine(const QString &host, quint16 port)
 {
     phase = Phase::Connecting;
+    // Failures name the engine as the user typed it; one found by its name
+    // by the address it answered from.
+    if (invocation.host.engineName.isEmpty())
+        interface->setPeerLabel(invocation.host.typed);
+    else if (host.contains(QLatin1Char(':')))
+        interface->setPeerLabel(QStringLiteral("[%1]:%2").arg(host).arg(port));
+    else
+        interface->setPeerLabel(QStringLiteral("%1:%2").arg(host).arg(port));
     // The limit covers the name lookup too, which runs inside connectHost.
     if (options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
