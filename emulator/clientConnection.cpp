@@ -179,6 +179,7 @@ void ClientConnection::finishDocument()
     framer.next();
     answer = dispatcher.dispatch(request, *this);
     writeOutput();
+    ticker.checkForChange();
 }
 
 void ClientConnection::rejectDocument(const QString &why, const QString &name)

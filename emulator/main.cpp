@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     }
 
     RequestDispatcher dispatcher(engine);
-    StatusTicker ticker(engine, options.tickMs);
+    StatusTicker ticker(engine, options.tickMs, options.endSubscriptionAtStop);
     ControlServer server(dispatcher, ticker, keys.get(), options.idleMs);
     if (!server.listen(options.listen, options.port))
         return 2;

@@ -174,6 +174,8 @@ private slots:
     void unknownAndOutOfRangeGetError();
     void disconnectMidRequest();
     void twoClientsAtOnce();
+    void subscriptionSurvivesStop();
+    void subscriptionEndsAtStopWhenAsked();
     void oversizedRequestIsDropped();
     void multiLineUpload();
     void picturePayloadFraming();
@@ -319,6 +321,73 @@ void tst_emulatorProtocol::twoClientsAtOnce()
         QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("2"));
         QCOMPARE(attributesOf(report, "metadata").value("song"), QLatin1String("Blue Hour"));
     }
+}
+
+void tst_emulatorProtocol::subscriptionSurvivesStop()
+{
+    // Ticks an hour apart: every report below comes from a change.
+    EmulatorProcess calm;
+    QVERIFY2(calm.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "60000"}),
+             qPrintable(calm.log()));
+    Peer listener, commander;
+    QVERIFY(listener.open(calm.port()));
+    QVERIFY(commander.open(calm.port()));
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("0"));
+
+    const QList<QPair<QByteArray, QPair<const char *, const char *>>> changes = {
+        {R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)",
+         {"state", "2"}},
+        {R"(<Volume value="-31"/>)", {"volume", "-31"}},
+        {"<Stop/>", {"state", "0"}},
+        {R"(<Volume value="-32"/>)", {"volume", "-32"}},
+        {R"(<Play last="0"/>)", {"state", "2"}},
+    };
+    for (const auto &[request, expected] : changes) {
+        commander.send(document(request));
+        QVERIFY2(commander.answer().contains(R"(result="OK")"), request.constData());
+        const QByteArray report = listener.answer();
+        QVERIFY2(attributesOf(report, "Status").value(expected.first) == QLatin1String(expected.second),
+                 report.constData());
+    }
+    // A request that changes none of them pushes nothing.
+    commander.send(document("<GetInfo/>"));
+    QVERIFY(commander.answer().contains("<GetInfo "));
+    QTest::qWait(200);
+    QCOMPARE(listener.socket.bytesAvailable(), 0);
+
+    // Stopped, with ticks 50 ms apart: a report now and then, not every tick.
+    Peer quickListener;
+    QVERIFY(quickListener.open(emulator.port()));
+    quickListener.send(document("<Stop/>"));
+    QCOMPARE(quickListener.answer(), document(R"(<Stop result="OK"/>)"));
+    quickListener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(quickListener.answer(), "Status").value("state"), QLatin1String("0"));
+    QTest::qWait(1000);
+    QCOMPARE(quickListener.socket.bytesAvailable(), 0);
+    QCOMPARE(attributesOf(quickListener.answer(10000), "Status").value("state"), QLatin1String("0"));
+}
+
+void tst_emulatorProtocol::subscriptionEndsAtStopWhenAsked()
+{
+    EmulatorProcess ending;
+    QVERIFY2(ending.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "50",
+                           "--end-subscription-at-stop"}),
+             qPrintable(ending.log()));
+    Peer listener, commander;
+    QVERIFY(listener.open(ending.port()));
+    QVERIFY(commander.open(ending.port()));
+    // Stopped: the answer is the only report.
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("0"));
+    QTest::qWait(200);
+    QCOMPARE(listener.socket.bytesAvailable(), 0);
+
+    commander.send(document(R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("2"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("2"));
     commander.send(document("<Stop/>"));
     QCOMPARE(commander.answer(), document(R"(<Stop result="OK"/>)"));
     QByteArray report;
@@ -328,7 +397,9 @@ void tst_emulatorProtocol::twoClientsAtOnce()
             break;
     }
     QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("0"));
-    // That was the last report of the subscription.
+    // That was the last report of the subscription, also after a new start.
+    commander.send(document(R"(<Play last="0"/>)"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
     QTest::qWait(200);
     QCOMPARE(listener.socket.bytesAvailable(), 0);
 }
