@@ -91,7 +91,8 @@ Reply status(const Request &request, HandlerContext &context)
     if (!subscribe)
         return plainResult(request, context, false);
     const QByteArray document = statusDocument(context.engine, context.security);
-    context.session.setStatusSubscribed(*subscribe);
+    if (!context.session.setStatusSubscribed(*subscribe))
+        return refusal(request, context, u"too many status subscribers"_s);
     return {Outcome::Answer, document};
 }
 

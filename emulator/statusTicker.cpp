@@ -1,6 +1,7 @@
 #include "statusTicker.h"
 
 #include "clientConnection.h"
+#include "connectionLimits.h"
 #include "engine.h"
 #include "statusReport.h"
 
@@ -19,12 +20,14 @@ StatusTicker::StatusTicker(Engine &engine, int intervalMs, bool endAtStop, QObje
     sinceLastPush.start();
 }
 
-void StatusTicker::subscribe(ClientConnection *connection)
+bool StatusTicker::subscribe(ClientConnection *connection)
 {
     if (endAtStop && engine.state.transport() == Transport::Stopped) {
         unsubscribe(connection);
-        return;
+        return true;
     }
+    if (!subscribers.contains(connection) && subscribers.size() >= connectionLimits::maxSubscribers)
+        return false;
     if (subscribers.isEmpty()) {
         // The new subscriber's answer told it the state as it is now.
         lastPushed = snapshot();
@@ -34,6 +37,7 @@ void StatusTicker::subscribe(ClientConnection *connection)
         subscribers.append(connection);
     if (!timer.isActive())
         timer.start();
+    return true;
 }
 
 void StatusTicker::unsubscribe(ClientConnection *connection)
@@ -87,8 +91,16 @@ void StatusTicker::push()
     lastPushed = snapshot();
     sinceLastPush.restart();
     const QList<QPointer<ClientConnection>> receivers = subscribers;
+    QByteArray clear; // the same for every subscriber without a secure session
     for (const QPointer<ClientConnection> &connection : receivers) {
-        if (connection)
-            connection->send(statusDocument(engine, ResponseSecurity{connection->security(), false}));
+        if (!connection)
+            continue;
+        if (SecureSession *security = connection->security()) {
+            connection->send(statusDocument(engine, ResponseSecurity{security, false}));
+            continue;
+        }
+        if (clear.isEmpty())
+            clear = statusDocument(engine, ResponseSecurity());
+        connection->send(clear);
     }
 }

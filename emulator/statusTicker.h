@@ -25,8 +25,9 @@ public:
     StatusTicker(Engine &engine, int intervalMs, bool endAtStop = false, QObject *parent = nullptr);
 
     // With `endAtStop`, a stopped engine subscribes nobody: its one report
-    // was the answer to the request.
-    void subscribe(ClientConnection *connection);
+    // was the answer to the request. False when connectionLimits::maxSubscribers
+    // hold a subscription already.
+    bool subscribe(ClientConnection *connection);
     void unsubscribe(ClientConnection *connection);
     bool isSubscribed(ClientConnection *connection) const;
     int subscriberCount() const { return int(subscribers.size()); }
