@@ -74,6 +74,8 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
     connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
+    connect(interface, SIGNAL(authenticationFailed(QString)), this,
+            SLOT(onAuthenticationFailed(QString)));
     if (options.json || !options.format.isEmpty()) {
         OutputTemplate format;
         QString formatError; // main has checked the template already

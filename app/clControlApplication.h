@@ -91,6 +91,7 @@ protected slots:
 private slots:
     void onAuthenticated();
     void onNotAuthenticated();
+    void onAuthenticationFailed(QString reason);
     // Listened to only for machine-readable output, whose status objects
     // carry the active chain and the playing track.
     void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,

@@ -119,6 +119,9 @@ signals:
     void received();
     void authenticated();
     void notAuthenticated();
+    // The engine's authentication could not be checked or did not hold; the
+    // reason names the key file to look at, but not the engine.
+    void authenticationFailed(QString reason);
     void error(QString message);
     void response(QString element, QString detail);
     void endOfResponse();

@@ -62,50 +62,51 @@ static QString chooseKeyFolder(const QString &engineName)
                                                                  : protocol::keyFolder();
 }
 
-static void ignoreKeyFile(const QString &path, const char *reason)
+// Prints the note about a key file that is present but not used, and keeps
+// its reason for the failure the authentication will report.
+static void ignoreKeyFile(const QString &path, const char *reason, QString *problem)
 {
     print("ignoring key file %s: %s", printable(path).constData(), reason);
+    *problem = QLatin1String(reason);
 }
 
-// The file's bytes, or false with the key file named in a debug line. Only a
+// The file's bytes, or false with the key file named in a note. Only a
 // regular file of bounded size is read; opening does not wait on a pipe.
-static bool readKeyFile(const QString &path, std::vector<uint8_t> &content)
+static bool readKeyFile(const QString &path, std::vector<uint8_t> &content, QString *problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        ignoreKeyFile(path, "not readable");
+        ignoreKeyFile(path, "not readable", problem);
         return false;
     }
     struct stat status{};
-    const char *problem = nullptr;
+    const char *reason = nullptr;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        problem = "not a regular file";
+        reason = "not a regular file";
     else if (status.st_size > maxKeyFileBytes)
-        problem = "larger than 65536 bytes";
+        reason = "larger than 65536 bytes";
     // One byte beyond the limit tells a file that grew since fstat.
     content.resize(size_t(maxKeyFileBytes) + 1);
     size_t length = 0;
-    while (!problem && length < content.size()) {
+    while (!reason && length < content.size()) {
         const ssize_t n = ::read(fd, content.data() + length, content.size() - length);
         if (n == 0)
             break;
         if (n < 0 && errno != EINTR)
-            problem = "not readable";
+            reason = "not readable";
         else if (n > 0)
             length += size_t(n);
     }
     ::close(fd);
-    if (!problem && length > size_t(maxKeyFileBytes))
-        problem = "larger than 65536 bytes";
-    if (problem) {
-        ignoreKeyFile(path, problem);
+    if (!reason && length > size_t(maxKeyFileBytes))
+        reason = "larger than 65536 bytes";
+    if (reason) {
+        ignoreKeyFile(path, reason, problem);
         return false;
     }
     content.resize(length);
     return true;
 }
-
-static const char *const wrongKeyType = "not an Ed25519 public key";
 
 // The engine's public key from the bytes of a file, or null with the reason.
 // Library messages about malformed bytes can quote them, so none of them is
@@ -124,49 +125,47 @@ static std::unique_ptr<Botan::Public_Key> decodeVerificationKey(const std::vecto
     // The engine signs with Ed25519; any other key would fail inside the
     // library with a message of its own.
     if (!dynamic_cast<const Botan::Ed25519_PublicKey *>(key.get())) {
-        *problem = wrongKeyType;
+        *problem = "not an Ed25519 public key";
         return nullptr;
     }
     return key;
 }
 
-static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, bool &wrongType)
+static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, QString *problem)
 {
     const QFileInfo file(path);
     if (!file.isFile()) {
-        ignoreKeyFile(path, "not a regular file");
+        ignoreKeyFile(path, "not a regular file", problem);
         return nullptr;
     }
     if (file.permissions() & foreignWrite) {
-        ignoreKeyFile(path, "group or others may write to it");
+        ignoreKeyFile(path, "group or others may write to it", problem);
         return nullptr;
     }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content))
+    if (!readKeyFile(path, content, problem))
         return nullptr;
-    const char *problem = nullptr;
-    std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &problem);
-    if (!key) {
-        ignoreKeyFile(path, problem);
-        wrongType = problem == wrongKeyType;
-    }
+    const char *reason = nullptr;
+    std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &reason);
+    if (!key)
+        ignoreKeyFile(path, reason, problem);
     return key;
 }
 
-static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
+static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path, QString *problem)
 {
     if (QFileInfo(path).permissions() & foreignAccess) {
-        ignoreKeyFile(path, "group or others have access to it");
+        ignoreKeyFile(path, "group or others have access to it", problem);
         return nullptr;
     }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content))
+    if (!readKeyFile(path, content, problem))
         return nullptr;
     try {
         Botan::DataSource_Memory source(content);
         return Botan::PKCS8::load_key(source);
     } catch (...) {
-        ignoreKeyFile(path, "not a readable unencrypted private key");
+        ignoreKeyFile(path, "not a readable unencrypted private key", problem);
         return nullptr;
     }
 }
@@ -178,32 +177,40 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     keys->keysLoaded = true;
     const QString folderPath = chooseKeyFolder(engineName);
     keys->keysProvisioned = holdsKeyFile(folderPath);
-    const QString verificationPath = keyPath(folderPath, verificationKeyFile);
-    const QString agreementPath = keyPath(folderPath, agreementKeyFile);
+    keys->verificationPath = keyPath(folderPath, verificationKeyFile);
+    keys->agreementPath = keyPath(folderPath, agreementKeyFile);
+    keys->verificationProblem = keys->agreementProblem = QStringLiteral("no such file");
     const QFileInfo folder(folderPath);
     if (folder.exists() && (folder.permissions() & foreignWrite)) {
-        for (const QString &path : {verificationPath, agreementPath}) {
-            if (QFileInfo::exists(path))
-                ignoreKeyFile(path, "group or others may write to its folder");
-        }
+        if (QFileInfo::exists(keys->verificationPath))
+            ignoreKeyFile(keys->verificationPath, "group or others may write to its folder",
+                          &keys->verificationProblem);
+        if (QFileInfo::exists(keys->agreementPath))
+            ignoreKeyFile(keys->agreementPath, "group or others may write to its folder",
+                          &keys->agreementProblem);
         return;
     }
-    if (QFileInfo::exists(verificationPath))
-        keys->verificationKey = readPublicKey(verificationPath, keys->verificationKeyWrongType);
-    if (QFileInfo::exists(agreementPath))
-        loadAgreementKey(agreementPath);
+    if (QFileInfo::exists(keys->verificationPath)) {
+        keys->verificationProblem.clear();
+        keys->verificationKey = readPublicKey(keys->verificationPath, &keys->verificationProblem);
+    }
+    if (QFileInfo::exists(keys->agreementPath)) {
+        keys->agreementProblem.clear();
+        loadAgreementKey(keys->agreementPath);
+    }
 }
 
 void clSessionSecurity::loadAgreementKey(const QString &path)
 {
-    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path);
+    QString *problem = &keys->agreementProblem;
+    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path, problem);
     if (!stored)
         return;
     // A standard EC key loads as a signature key, which refuses key agreement;
     // the same curve and private value make the agreement key.
     const auto *ecKey = dynamic_cast<const Botan::EC_PrivateKey *>(stored.get());
     if (!ecKey) {
-        ignoreKeyFile(path, "not an elliptic-curve private key");
+        ignoreKeyFile(path, "not an elliptic-curve private key", problem);
         return;
     }
     try {
@@ -214,7 +221,7 @@ void clSessionSecurity::loadAgreementKey(const QString &path)
     } catch (...) {
         keys->keyAgreement.reset();
         keys->agreementKey.reset();
-        ignoreKeyFile(path, "not usable for key agreement");
+        ignoreKeyFile(path, "not usable for key agreement", problem);
     }
 }
 
@@ -224,5 +231,8 @@ bool clSessionSecurity::useVerificationKey(const QByteArray &encoded)
     keys->verificationKey =
         decodeVerificationKey(std::vector<uint8_t>(encoded.cbegin(), encoded.cend()), &problem);
     keys->keysLoaded = true;
+    keys->keysProvisioned = true;
+    keys->verificationPath = QStringLiteral("the verification key given");
+    keys->verificationProblem = QLatin1String(problem);
     return keys->verificationKey != nullptr;
 }

@@ -63,7 +63,7 @@ bool provisionKeys(const QString &configDirectory)
 }
 
 // Changes to a provisioned key folder, one per case.
-enum class KeyCase { DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder };
+enum class KeyCase { DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder, NoClientKey };
 
 bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
 {
@@ -84,6 +84,8 @@ bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
                && QFile::copy(configDirectory + QStringLiteral("/keys/client.pub"), serverKey);
     case KeyCase::OpenFolder:
         return chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+    case KeyCase::NoClientKey:
+        return QFile::remove(folder + QStringLiteral("/client.key"));
     }
     return false;
 }
@@ -201,12 +203,15 @@ void tst_HostilePeers::endsCleanly_data()
         << declaration + "<GetInfo product=\"p\" version=\"v\"><!--\n" + manyLines + "--></GetInfo>\n"
         << int(HostilePeer::StaySilent) << false << QByteArrayList{"p/v//"} << exitSuccess;
 
+    // Without keys nothing can be checked: the answer stands.
     QTest::newRow("garbage authentication, no keys")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"///", "error: authentication failure"} << exitFailure;
+        << QByteArrayList{"///"} << exitSuccess;
     QTest::newRow("garbage authentication, keys provisioned")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << true
-        << QByteArrayList{"error: signature verification failed"} << exitFailure;
+        << QByteArrayList{"error: localhost: the engine's signature does not match "
+                          + QFile::encodeName(withKeys.path()) + "/enginectl/server.pub"}
+        << exitFailure;
 }
 
 void tst_HostilePeers::endsCleanly()
@@ -236,26 +241,27 @@ void tst_HostilePeers::endsCleanly()
 void tst_HostilePeers::refusesKeyFile_data()
 {
     QTest::addColumn<int>("keyCase");
-    QTest::addColumn<QByteArrayList>("reasons"); // for server.pub, then client.key
-    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<QByteArrayList>("reasons"); // the notes, for server.pub, then client.key
+    QTest::addColumn<QByteArray>("failure");     // the file named in the error, and why
 
-    const QByteArray authenticationFailure("error: authentication failure");
     QTest::newRow("/dev/zero") << int(KeyCase::DevZero) << QByteArrayList{"not a regular file"}
-                               << authenticationFailure;
+                               << QByteArray("server.pub: not a regular file");
     QTest::newRow("FIFO") << int(KeyCase::Fifo) << QByteArrayList{"not a regular file"}
-                          << authenticationFailure;
+                          << QByteArray("server.pub: not a regular file");
     QTest::newRow("100 KiB") << int(KeyCase::Oversized) << QByteArrayList{"larger than 65536 bytes"}
-                             << authenticationFailure;
+                             << QByteArray("server.pub: larger than 65536 bytes");
     QTest::newRow("writable by others") << int(KeyCase::WritableByOthers)
                                         << QByteArrayList{"group or others may write to it"}
-                                        << authenticationFailure;
+                                        << QByteArray("server.pub: group or others may write to it");
     QTest::newRow("ECDSA key") << int(KeyCase::WrongType)
                                << QByteArrayList{"not an Ed25519 public key"}
-                               << QByteArray("error: server.pub is not an Ed25519 public key");
+                               << QByteArray("server.pub: not an Ed25519 public key");
     QTest::newRow("folder writable by others")
         << int(KeyCase::OpenFolder)
         << QByteArrayList{"group or others may write to its folder", "group or others may write to its folder"}
-        << authenticationFailure;
+        << QByteArray("server.pub: group or others may write to its folder");
+    QTest::newRow("no client.key") << int(KeyCase::NoClientKey) << QByteArrayList()
+                                   << QByteArray("client.key: no such file");
 }
 
 void tst_HostilePeers::refusesKeyFile()
@@ -281,7 +287,7 @@ void tst_HostilePeers::refusesKeyFile()
     const QByteArrayList names{"server.pub", "client.key"};
     for (int i = 0; i < reasons.size(); ++i)
         expected << "ignoring key file " + folder + names.at(i) + ": " + reasons.at(i);
-    expected << failure;
+    expected << "error: localhost: cannot authenticate: " + folder + failure;
     QCOMPARE(run.rawLines, expected);
     QCOMPARE(run.exitCode, exitFailure);
     QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));

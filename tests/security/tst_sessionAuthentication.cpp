@@ -19,8 +19,17 @@
 
 #include <memory>
 
-static const QString authenticationFailure = QStringLiteral("authentication failure");
-static const QString signatureFailure = QStringLiteral("signature verification failed");
+// The failures as the interface reports them; the front end adds the engine.
+static QString signatureFailure(const QString &config)
+{
+    return QStringLiteral("the engine's signature does not match %1")
+        .arg(TestEngine::keyDirectory(config) + QStringLiteral("/server.pub"));
+}
+
+static QString cannotAuthenticate(const QString &path, const QString &reason)
+{
+    return QStringLiteral("cannot authenticate: %1: %2").arg(path, reason);
+}
 
 static QByteArray keyBytes(const Botan::SymmetricKey &key)
 {
@@ -117,13 +126,13 @@ void SessionAuthenticationTest::successDerivesTheEnginesKey()
 void SessionAuthenticationTest::rejectedElementsChangeNothing_data()
 {
     QTest::addColumn<QString>("forgery");
-    QTest::addColumn<QString>("message"); // empty: the library's own message
+    QTest::addColumn<bool>("signatureFails"); // else the library's own message
 
-    QTest::newRow("signature over the Base64 text") << "base64" << signatureFailure;
-    QTest::newRow("DER signature") << "der" << signatureFailure;
-    QTest::newRow("no signature") << "missing" << signatureFailure;
-    QTest::newRow("value altered after signing") << "altered" << signatureFailure;
-    QTest::newRow("signed value that is no curve point") << "notPoint" << QString();
+    QTest::newRow("signature over the Base64 text") << "base64" << true;
+    QTest::newRow("DER signature") << "der" << true;
+    QTest::newRow("no signature") << "missing" << true;
+    QTest::newRow("value altered after signing") << "altered" << true;
+    QTest::newRow("signed value that is no curve point") << "notPoint" << false;
 }
 
 // The DER form of an Ed25519 signature: its two halves as a sequence of integers.
@@ -142,7 +151,7 @@ static std::vector<uint8_t> derSignature(const std::vector<uint8_t> &plain)
 void SessionAuthenticationTest::rejectedElementsChangeNothing()
 {
     QFETCH(QString, forgery);
-    QFETCH(QString, message);
+    QFETCH(bool, signatureFails);
     const auto engine = TestEngine::provision(config->path());
     QVERIFY(engine);
     std::vector<uint8_t> value = engine->agree().value;
@@ -162,17 +171,19 @@ void SessionAuthenticationTest::rejectedElementsChangeNothing()
     }
 
     QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
     QSignalSpy errors(client.get(), &clControlInterface::error);
     QVERIFY(authenticate(TestEngine::authentication(
         value, forgery == "missing" ? nullptr : &signature)));
 
-    QCOMPARE(errors.count(), 1);
-    const QString reported = errors.first().first().toString();
-    if (message.isEmpty()) {
-        QVERIFY(!reported.isEmpty());
-        QVERIFY(reported != authenticationFailure && reported != signatureFailure);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(failures.count(), 1);
+    const QString reported = failures.first().first().toString();
+    if (signatureFails) {
+        QCOMPARE(reported, signatureFailure(config->path()));
     } else {
-        QCOMPARE(reported, message);
+        QVERIFY2(reported.startsWith("cannot authenticate: "), qPrintable(reported));
+        QVERIFY(reported.size() > QStringLiteral("cannot authenticate: ").size());
     }
     QCOMPARE(authenticated.count(), 0);
     clControlInterfaceProbe probe(*client);
@@ -187,7 +198,7 @@ void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
     QVERIFY(engine);
     clControlInterfaceProbe probe(*client);
     QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
-    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy errors(client.get(), &clControlInterface::authenticationFailed);
 
     const TestEngine::Agreement first = engine->agree();
     const std::vector<uint8_t> firstSignature = engine->sign(first.value);
@@ -201,7 +212,7 @@ void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
     // A failed attempt leaves the session as it was.
     QVERIFY(authenticate(TestEngine::authentication(first.value, &secondSignature)));
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.first().first().toString(), signatureFailure);
+    QCOMPARE(errors.first().first().toString(), signatureFailure(config->path()));
     QVERIFY(probe.isAuthenticated());
     QCOMPARE(probe.security().sessionKey(), keyBytes(second.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
@@ -227,7 +238,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored_data()
     QTest::addColumn<QString>("file");    // the file spoiled after provisioning
     QTest::addColumn<QByteArray>("content"); // empty: keep the key
     QTest::addColumn<int>("permissions");
-    QTest::addColumn<QString>("reason");   // empty: no debug line
+    QTest::addColumn<QString>("reason");   // empty: no note, and no failure either
 
     const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray garbage = "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n";
@@ -257,6 +268,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     QFETCH(QString, reason);
     std::optional<TestEngine> engine;
     QString ignoredLine;
+    QString failure;
     if (!file.isEmpty()) {
         engine = TestEngine::provision(config->path());
         QVERIFY(engine);
@@ -267,6 +279,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
         else
             QVERIFY(existing.setPermissions(QFile::Permissions(permissions)));
         ignoredLine = QStringLiteral("ignoring key file %1: %2").arg(path, reason);
+        failure = cannotAuthenticate(path, reason);
     }
     // Without a usable engine key the element is signed by a stranger.
     const auto signer = engine ? engine : TestEngine::provision(config->path() + "/elsewhere");
@@ -275,13 +288,16 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     const std::vector<uint8_t> signature = signer->sign(agreement.value);
 
     QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
     StderrCapture printed;
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     printed.restore();
-    if (!ignoredLine.isEmpty())
-        QCOMPARE(printed.lines(), QStringList{ignoredLine});
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.first().first().toString(), authenticationFailure);
+    // Without key files the element cannot be checked, and is no failure.
+    QCOMPARE(printed.lines(), ignoredLine.isEmpty() ? QStringList() : QStringList{ignoredLine});
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(failures.count(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty())
+        QCOMPARE(failures.first().first().toString(), failure);
     QVERIFY(!clControlInterfaceProbe(*client).isAuthenticated());
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
@@ -330,7 +346,7 @@ void SessionAuthenticationTest::keysMadeByOpenSslWork()
     const QByteArray signatureBytes = signatureFile.readAll();
     const std::vector<uint8_t> signature(signatureBytes.cbegin(), signatureBytes.cend());
 
-    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy errors(client.get(), &clControlInterface::authenticationFailed);
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     QCOMPARE(errors.count(), 0);
     QCOMPARE(clControlInterfaceProbe(*client).security().sessionKey(),
