@@ -34,11 +34,14 @@ public:
     // must then prove itself before anything is sent.
     bool keysProvisioned() const;
 
-    // Checks the engine's signature over its key-agreement value and derives
-    // the session key from that value. Returns the failure message, or nothing
-    // when the new session key is in place; a failure keeps the earlier key.
+    // Checks the engine's signature over its key-agreement value, refuses a
+    // value accepted before (other than the current session's, on the same
+    // connection), remembers the new one and derives the session key from
+    // it. Returns the failure message, or nothing when the new session key
+    // is in place; a failure keeps the earlier key.
     std::optional<QString> authenticate(const QByteArray &publicValue,
-                                        const QByteArray &signature);
+                                        const QByteArray &signature,
+                                        bool sameConnection = false);
 
     // Seals a text under the session key with a fresh nonce, or with the one
     // given. Throws std::exception when the key cannot seal.

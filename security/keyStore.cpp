@@ -177,6 +177,7 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     keys->keysLoaded = true;
     const QString folderPath = chooseKeyFolder(engineName);
     keys->keysProvisioned = holdsKeyFile(folderPath);
+    keys->folder = folderPath;
     keys->verificationPath = keyPath(folderPath, verificationKeyFile);
     keys->agreementPath = keyPath(folderPath, agreementKeyFile);
     keys->verificationProblem = keys->agreementProblem = QStringLiteral("no such file");

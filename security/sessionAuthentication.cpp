@@ -2,12 +2,15 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 #include "keyFolder.h"
+#include "print.h"
+#include "replayRecord.h"
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
 #include <QXmlStreamReader>
 
 #include <exception>
+#include <optional>
 
 // The failures name the key file to look at; the front end puts the engine's
 // name before them.
@@ -29,8 +32,18 @@ static std::vector<uint8_t> toVector(const QByteArray &bytes)
     return std::vector<uint8_t>(bytes.cbegin(), bytes.cend());
 }
 
+// Accepting a value runs once per connection; a note says when it could not
+// be remembered, since a later replay of it would then pass.
+static void rememberValue(ReplayRecord &record, const QByteArray &digest)
+{
+    if (const std::optional<QString> problem = record.add(digest))
+        print("cannot record the engine's authentication in %s: %s",
+              printable(record.path()).constData(), printable(*problem).constData());
+}
+
 std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicValue,
-                                                       const QByteArray &signature)
+                                                       const QByteArray &signature,
+                                                       bool sameConnection)
 {
     try {
         // A key file that cannot be used is the thing to mend, whatever the
@@ -50,10 +63,26 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
         // Only a verification key given in memory comes without an agreement key.
         if (!keys->keyAgreement)
             return cannotAuthenticate("no key-agreement key");
+        // The signature covers the value alone, so a recorded one verifies
+        // for ever: only its novelty tells a live engine from a recording.
+        // The session's own value may come again on its connection.
+        const QByteArray digest = ReplayRecord::digestOf(publicValue);
+        const bool repeatsSession = sameConnection && digest == keys->sessionDigest;
+        std::optional<ReplayRecord> record;
+        if (!keys->folder.isEmpty() && !repeatsSession) {
+            record.emplace(keys->folder);
+            if (record->contains(digest))
+                return QStringLiteral(
+                    "the engine repeated an earlier authentication (replay?); nothing was sent");
+        }
         // Assigned only once derived, so that a failure keeps the earlier key.
-        keys->sessionKey = keys->keyAgreement->derive_key(
+        Botan::SymmetricKey derived = keys->keyAgreement->derive_key(
             protocol::sessionKeyBytes, reinterpret_cast<const uint8_t *>(publicValue.constData()),
             static_cast<size_t>(publicValue.size()), nullptr, 0);
+        if (record)
+            rememberValue(*record, digest);
+        keys->sessionKey = derived;
+        keys->sessionDigest = digest;
         return std::nullopt;
     } catch (const std::exception &failure) {
         return cannotAuthenticate(failure.what());
@@ -74,7 +103,8 @@ void clControlInterface::handleSessionAuthentication()
         const QXmlStreamAttributes attributes = xmlReader->attributes();
         const QByteArray publicValue = attr::base64Bytes(attributes, QLatin1String("public_key"));
         const QByteArray signature = attr::base64Bytes(attributes, QLatin1String("signature"));
-        if (const std::optional<QString> failure = security->authenticate(publicValue, signature)) {
+        if (const std::optional<QString> failure =
+                security->authenticate(publicValue, signature, isAuthenticated)) {
             emit authenticationFailed(*failure);
             return;
         }

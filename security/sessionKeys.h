@@ -26,6 +26,11 @@ struct clSessionSecurity::Keys
     std::unique_ptr<Botan::PK_Key_Agreement> keyAgreement;
     std::unique_ptr<Botan::Public_Key> publicKey;
     std::unique_ptr<Botan::Public_Key> verificationKey;
+    // The folder the key files came from, which also keeps the record of
+    // the engine key values accepted; empty for a key given in memory.
+    QString folder;
+    // The digest of the engine key value of the current session.
+    QByteArray sessionDigest;
     // The key files read, and why each is not usable ("no such file", or the
     // reason of its note); empty for a usable one.
     QString verificationPath;

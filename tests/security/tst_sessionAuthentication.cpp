@@ -62,6 +62,8 @@ private slots:
     void rejectedElementsChangeNothing();
     void laterElementsReplaceOrKeepTheKey();
     void reconnectReturnsToPlainForms();
+    void acceptedValuesAreNotAcceptedAgain();
+    void recordKeepsTheNewestAndStaysPrivate();
     void unusableKeyFilesAreIgnored_data();
     void unusableKeyFilesAreIgnored();
     void keysMadeByOpenSslWork();
@@ -231,6 +233,85 @@ void SessionAuthenticationTest::reconnectReturnsToPlainForms()
     QVERIFY(!probe.isAuthenticated());
     QCOMPARE(probe.security().sessionKey(), keyBytes(agreement.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
+}
+
+// A value accepted once, played back on a later connection, is refused; on
+// its own connection the session's value may come again.
+void SessionAuthenticationTest::acceptedValuesAreNotAcceptedAgain()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    const QByteArray element = TestEngine::authentication(agreement.value, &signature);
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
+    QVERIFY(authenticate(element));
+    QVERIFY(authenticate(element));
+    QCOMPARE(authenticated.count(), 2);
+    QCOMPARE(failures.count(), 0);
+
+    // A later connection of this client, and another client, as a later run
+    // would be: the record is on disk.
+    const auto refusedOn = [&](clControlInterface &target) {
+        QSignalSpy refused(&target, &clControlInterface::authenticationFailed);
+        if (!peer->connectClient() || !peer->respond(element) || refused.count() != 1)
+            return false;
+        return refused.first().first().toString()
+                   == QStringLiteral("the engine repeated an earlier authentication (replay?); "
+                                     "nothing was sent")
+            && !clControlInterfaceProbe(target).isAuthenticated();
+    };
+    QVERIFY(refusedOn(*client));
+    clControlInterface other;
+    peer = std::make_unique<ScriptedPeer>(other);
+    QVERIFY(refusedOn(other));
+    peer.reset();
+}
+
+// The record holds the SHA-256 of each accepted value, the newest last, and
+// no more than its bound; it is readable as its folder is.
+void SessionAuthenticationTest::recordKeepsTheNewestAndStaysPrivate()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const QString folder = TestEngine::keyDirectory(config->path());
+    const QString recordPath = folder + QStringLiteral("/seen-authentications");
+    constexpr int bound = 100000;
+    QByteArray full;
+    full.reserve(bound * 32);
+    for (int i = 0; i < bound; ++i)
+        full += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256);
+    QVERIFY(TestEngine::writeFile(recordPath, full, QFile::ReadOwner | QFile::WriteOwner));
+
+    // A value whose digest is on record is refused.
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
+    const std::vector<uint8_t> recorded{'4', '2'};
+    const std::vector<uint8_t> recordedSignature = engine->sign(recorded);
+    QVERIFY(authenticate(TestEngine::authentication(recorded, &recordedSignature)));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures.first().first().toString().startsWith("the engine repeated"));
+
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    QCOMPARE(failures.count(), 1);
+    QFile record(recordPath);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray written = record.readAll();
+    QCOMPARE(written.size(), qsizetype(bound) * 32);
+    QCOMPARE(written.first(32), full.sliced(32, 32)); // the oldest went
+    const QByteArray value(reinterpret_cast<const char *>(agreement.value.data()),
+                           qsizetype(agreement.value.size()));
+    QCOMPARE(written.last(32), QCryptographicHash::hash(value, QCryptographicHash::Sha256));
+    QFile::Permissions expected = QFileInfo(folder).permissions()
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+           | QFile::ReadOther | QFile::WriteOther);
+    QCOMPARE(QFileInfo(recordPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             expected);
+    // Nothing of the temporary file is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("seen-authentications"),
+             QStringList{"seen-authentications"});
 }
 
 void SessionAuthenticationTest::unusableKeyFilesAreIgnored_data()
