@@ -116,6 +116,9 @@ void clControlApplication::start(const Invocation &invocation)
         const HostSpec &host = invocation.host;
         keysProvisioned = interface->loadKeys(host.engineName.isEmpty() ? host.host
                                                                         : host.engineName);
+        if (interface->keysForOtherEnginesOnly())
+            warn(QStringLiteral("%1: no keys for this engine; the session is not protected")
+                     .arg(host.typed));
     }
     if (reconnects())
         startFollowing();
@@ -176,6 +179,14 @@ void clControlApplication::reportError(const QString &message)
         json->error(message);
     else
         print("error: %s", printable(message).constData());
+}
+
+void clControlApplication::warn(const QString &message)
+{
+    if (json)
+        json->warning(message);
+    else
+        print("%s", printable(message).constData());
 }
 
 void clControlApplication::finish(int status)

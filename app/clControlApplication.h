@@ -115,6 +115,8 @@ private:
     // status; a run that reconnects waits and tries again instead.
     void fail(const QString &message, int status = ExitFailure);
     void reportError(const QString &message);
+    // A line (or object) the user should see that does not end the run.
+    void warn(const QString &message);
     bool reconnects() const;
     void startFollowing();
     void scheduleRetry();

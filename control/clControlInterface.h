@@ -43,6 +43,8 @@ public:
     // without port, or the discovered engine's name); true when any is
     // provisioned, so that the engine has to prove itself first.
     bool loadKeys(const QString &engineName);
+    // After loadKeys: this engine has no keys while others have theirs.
+    bool keysForOtherEnginesOnly() const;
     // Sends a GetInfo whose answer is not reported: the engine authenticates
     // in it (authenticated) or fails to (error), or its end arrives without an
     // authentication (notAuthenticated).

@@ -27,12 +27,15 @@ public:
     clSessionSecurity &operator=(const clSessionSecurity &) = delete;
 
     // Reads the key files once: those of the engine of this name (the host as
-    // typed, or the discovered name) when it has a folder of its own, else the
-    // default pair. Unusable files are skipped.
+    // typed, or the discovered name, in any case) when it has a folder of its
+    // own, else the default pair. Unusable files are skipped.
     void loadKeys(const QString &engineName = QString());
     // A key file exists for the engine, whether or not it loaded: the engine
     // must then prove itself before anything is sent.
     bool keysProvisioned() const;
+    // No key file for the engine, while other engines have theirs: likely a
+    // name spelled another way, and the session goes unprotected.
+    bool keysForOtherEnginesOnly() const;
 
     // Checks the engine's signature over its key-agreement value, refuses a
     // value accepted before (other than the current session's, on the same

@@ -53,13 +53,33 @@ static bool holdsKeyFile(const QString &folder)
         || QFileInfo::exists(keyPath(folder, agreementKeyFile));
 }
 
-// The engine's own folder when it holds a key file, else the default one. The
-// two pairs are never mixed: half of one with half of the other cannot work.
-static QString chooseKeyFolder(const QString &engineName)
+// The engines' folders that hold a key file, in name order.
+static QStringList engineFolders()
 {
-    const QString engineFolder = protocol::engineKeyFolder(engineName);
-    return !engineFolder.isEmpty() && holdsKeyFile(engineFolder) ? engineFolder
-                                                                 : protocol::keyFolder();
+    const QDir parent(protocol::engineFoldersParent());
+    QStringList folders;
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                QDir::Name)) {
+        if (holdsKeyFile(parent.filePath(name)))
+            folders.append(parent.filePath(name));
+    }
+    return folders;
+}
+
+// The engine's own folder: the name as typed in any case, since host names
+// and engine names are compared without it elsewhere too; the exact
+// spelling wins over another. Empty when there is none.
+static QString engineFolderFor(const QString &engineName, const QStringList &folders)
+{
+    if (protocol::engineKeyFolder(engineName).isEmpty())
+        return QString();
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const QString &folder : folders) {
+            if (QFileInfo(folder).fileName().compare(engineName, sensitivity) == 0)
+                return folder;
+        }
+    }
+    return QString();
 }
 
 // Prints the note about a key file that is present but not used, and keeps
@@ -175,8 +195,13 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     if (keys->keysLoaded)
         return;
     keys->keysLoaded = true;
-    const QString folderPath = chooseKeyFolder(engineName);
+    // The engine's own folder wins over the default one. The two pairs are
+    // never mixed: half of one with half of the other cannot work.
+    const QStringList folders = engineFolders();
+    const QString engineFolder = engineFolderFor(engineName, folders);
+    const QString folderPath = engineFolder.isEmpty() ? protocol::keyFolder() : engineFolder;
     keys->keysProvisioned = holdsKeyFile(folderPath);
+    keys->otherEnginesOnly = !keys->keysProvisioned && !folders.isEmpty();
     keys->folder = folderPath;
     keys->verificationPath = keyPath(folderPath, verificationKeyFile);
     keys->agreementPath = keyPath(folderPath, agreementKeyFile);

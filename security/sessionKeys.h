@@ -38,6 +38,8 @@ struct clSessionSecurity::Keys
     QString verificationProblem;
     QString agreementProblem;
     bool keysLoaded = false;
+    // Other engines have keys, this one none, and there is no default pair.
+    bool otherEnginesOnly = false;
     bool keysProvisioned = false;
 };
 

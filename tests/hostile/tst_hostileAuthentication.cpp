@@ -47,6 +47,8 @@ class tst_HostileAuthentication : public QObject
 private slots:
     void initTestCase();
     void replayedAuthenticationIsRefused();
+    void keysFollowTheEngineNotTheSpelling_data();
+    void keysFollowTheEngineNotTheSpelling();
 
 private:
     QTemporaryDir folder;
@@ -94,6 +96,59 @@ void tst_HostileAuthentication::replayedAuthenticationIsRefused()
                          "nothing was sent"});
     QCOMPARE(run.exitCode(), 2);
     QCOMPARE(run.requests(), probe);
+}
+
+void tst_HostileAuthentication::keysFollowTheEngineNotTheSpelling_data()
+{
+    QTest::addColumn<QString>("engineFolder"); // below engines/, holding the keys
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("status");
+
+    const QByteArray info = EnginectlRun::document("<GetInfo/>");
+    const QString unprotected =
+        QStringLiteral("localhost: no keys for this engine; the session is not protected");
+    QTest::newRow("another spelling of the host uses its keys")
+        << "localhost" << QStringList{"LOCALHOST", "--get-info"} << probe
+        << QStringList{"error: LOCALHOST did not authenticate; nothing was sent"} << QByteArray()
+        << 2;
+    QTest::newRow("only other engines have keys: a warning, then the answer")
+        << "kitchen" << QStringList{"localhost", "--get-info"} << info
+        << QStringList{unprotected, "p/1/x/e"} << QByteArray() << 0;
+    QTest::newRow("the same warning as an object")
+        << "kitchen" << QStringList{"--json", "localhost", "--get-info"} << info << QStringList()
+        << QByteArray("{\"type\":\"warning\",\"message\":\"" + unprotected.toUtf8()
+                      + "\"}\n{\"type\":\"info\",\"product\":\"p\",\"version\":\"1\","
+                        "\"platform\":\"x\",\"engine\":\"e\"}\n")
+        << 0;
+}
+
+// engines/NAME matches the host as typed in any case; keys for other engines
+// alone do not protect this one, and the run says so.
+void tst_HostileAuthentication::keysFollowTheEngineNotTheSpelling()
+{
+    QFETCH(QString, engineFolder);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, requests);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, output);
+    QFETCH(int, status);
+
+    QTemporaryDir config;
+    QVERIFY(makeEngineKeys(config.filePath("keys")));
+    QVERIFY(provisionClientKeys(config.filePath("keys"),
+                                config.filePath("enginectl/engines/" + engineFolder)));
+    EnginectlRun run;
+    QVERIFY(run.listen());
+    run.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QVERIFY(run.run(arguments, EnginectlRun::document(
+                                   "<GetInfo product=\"p\" version=\"1\" platform=\"x\" engine=\"e\"/>")));
+    QCOMPARE(run.requests(), requests);
+    QCOMPARE(run.lines(), lines);
+    QCOMPARE(run.standardOutput(), output);
+    QCOMPARE(run.exitCode(), status);
 }
 
 QTEST_GUILESS_MAIN(tst_HostileAuthentication)

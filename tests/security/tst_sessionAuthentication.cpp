@@ -70,6 +70,7 @@ private slots:
     void probeAnswerReportsOnlyTheAuthentication_data();
     void probeAnswerReportsOnlyTheAuthentication();
     void engineNamesStayInsideTheKeyFolder();
+    void engineFoldersMatchAnySpelling();
 
 private:
     // Sends one element and checks it was decoded completely.
@@ -490,6 +491,35 @@ void SessionAuthenticationTest::engineNamesStayInsideTheKeyFolder()
         QVERIFY(QFile::copy(config->path() + "/outside/enginectl" + name, own + name));
     clControlInterface other;
     QVERIFY(other.loadKeys(QStringLiteral("engine.local")));
+}
+
+// engines/NAME follows the engine in any spelling; a host without keys while
+// others have theirs is told apart from one that needs none.
+void SessionAuthenticationTest::engineFoldersMatchAnySpelling()
+{
+    const QString engines = TestEngine::keyDirectory(config->path()) + "/engines/";
+    QVERIFY(TestEngine::provision(config->path() + "/made"));
+    QVERIFY(QDir().mkpath(engines + "kitchen"));
+    for (const char *name : {"/server.pub", "/client.key"})
+        QVERIFY(QFile::copy(config->path() + "/made/enginectl" + name, engines + "kitchen" + name));
+
+    const auto load = [](const char *name, bool *otherEnginesOnly) {
+        clControlInterface fresh;
+        const bool provisioned = fresh.loadKeys(QString::fromUtf8(name));
+        *otherEnginesOnly = fresh.keysForOtherEnginesOnly();
+        return provisioned;
+    };
+    bool warned = false;
+    for (const char *name : {"kitchen", "Kitchen", "KITCHEN"}) {
+        QVERIFY2(load(name, &warned), name);
+        QVERIFY(!warned);
+    }
+    QVERIFY(!load("pantry", &warned));
+    QVERIFY(warned);
+    // With a default pair the other engines' folders change nothing.
+    QVERIFY(TestEngine::provision(config->path()));
+    QVERIFY(load("pantry", &warned));
+    QVERIFY(!warned);
 }
 
 QTEST_GUILESS_MAIN(SessionAuthenticationTest)
