@@ -31,8 +31,7 @@ using protocol::verificationKeyFile;
 
 // A private key that anyone but its owner may touch is not trusted, the rule
 // ssh applies to its identity files.
-static const QFile::Permissions foreignAccess = QFile::ReadGroup | QFile::WriteGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr mode_t foreignAccess = S_IRWXG | S_IRWXO;
 
 // A PEM key is well under a kilobyte; a larger file is not a key, and reading
 // it (or a device that never ends) would only cost time and memory.
@@ -40,7 +39,7 @@ constexpr off_t maxKeyFileBytes = 64 * 1024;
 
 // Whoever may write the public key, or swap files in its folder, could make
 // the client trust an engine of their choosing; ssh refuses such files too.
-static const QFile::Permissions foreignWrite = QFile::WriteGroup | QFile::WriteOther;
+constexpr mode_t foreignWrite = S_IWGRP | S_IWOTH;
 
 static QString keyPath(const QString &folder, const char *name)
 {
@@ -84,15 +83,67 @@ static QString engineFolderFor(const QString &engineName, const QStringList &fol
 
 // Prints the note about a key file that is present but not used, and keeps
 // its reason for the failure the authentication will report.
+static void ignoreKeyFile(const QString &path, const QString &reason, QString *problem)
+{
+    print("ignoring key file %s: %s", printable(path).constData(), printable(reason).constData());
+    *problem = reason;
+}
+
 static void ignoreKeyFile(const QString &path, const char *reason, QString *problem)
 {
-    print("ignoring key file %s: %s", printable(path).constData(), reason);
-    *problem = QLatin1String(reason);
+    ignoreKeyFile(path, QString::fromLatin1(reason), problem);
+}
+
+// Who may own a key file or a folder on its way: the user, or the system.
+static bool trustedOwner(uid_t owner)
+{
+    return owner == 0 || owner == ::getuid();
+}
+
+// Why this folder could let someone else put a key file of their choosing in
+// place; empty when it cannot. Above a key's own folder, one that others may
+// write to is allowed where the sticky bit keeps them from renaming or
+// removing what is not theirs and root owns it, as /tmp.
+static QString folderProblem(const QString &folder, bool keyFolder, const QString &named)
+{
+    struct stat status{};
+    const QString name = folder == named ? QStringLiteral("its folder") : folder;
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QStringLiteral("%1 cannot be examined").arg(name);
+    if (!trustedOwner(status.st_uid))
+        return QStringLiteral("%1 is owned by another user").arg(name);
+    const bool foreignWritable = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool stickyRoot = (status.st_mode & S_ISVTX) && status.st_uid == 0;
+    if (foreignWritable && (keyFolder || !stickyRoot))
+        return QStringLiteral("group or others may write to %1").arg(name);
+    return QString();
+}
+
+// Checks the folders on the way to a key file, both those it is named
+// through and those its links lead to, up to the root.
+static QString pathProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString named = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString target = file.canonicalFilePath();
+    const QString resolved = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
+    for (const QString &start : {named, resolved}) {
+        QString folder = start;
+        for (bool keyFolder = true; !folder.isEmpty(); keyFolder = false) {
+            const QString problem = folderProblem(folder, keyFolder, named);
+            if (!problem.isEmpty())
+                return problem;
+            const QString parent = QFileInfo(folder).absolutePath();
+            folder = parent == folder ? QString() : parent;
+        }
+    }
+    return QString();
 }
 
 // The file's bytes, or false with the key file named in a note. Only a
 // regular file of bounded size is read; opening does not wait on a pipe.
-static bool readKeyFile(const QString &path, std::vector<uint8_t> &content, QString *problem)
+static bool readKeyFile(const QString &path, mode_t forbiddenMode, const char *forbiddenReason,
+                        std::vector<uint8_t> &content, QString *problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -103,6 +154,10 @@ static bool readKeyFile(const QString &path, std::vector<uint8_t> &content, QStr
     const char *reason = nullptr;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         reason = "not a regular file";
+    else if (!trustedOwner(status.st_uid))
+        reason = "owned by another user";
+    else if (status.st_mode & forbiddenMode)
+        reason = forbiddenReason;
     else if (status.st_size > maxKeyFileBytes)
         reason = "larger than 65536 bytes";
     // One byte beyond the limit tells a file that grew since fstat.
@@ -153,17 +208,8 @@ static std::unique_ptr<Botan::Public_Key> decodeVerificationKey(const std::vecto
 
 static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, QString *problem)
 {
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        ignoreKeyFile(path, "not a regular file", problem);
-        return nullptr;
-    }
-    if (file.permissions() & foreignWrite) {
-        ignoreKeyFile(path, "group or others may write to it", problem);
-        return nullptr;
-    }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content, problem))
+    if (!readKeyFile(path, foreignWrite, "group or others may write to it", content, problem))
         return nullptr;
     const char *reason = nullptr;
     std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &reason);
@@ -174,12 +220,8 @@ static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, QSt
 
 static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path, QString *problem)
 {
-    if (QFileInfo(path).permissions() & foreignAccess) {
-        ignoreKeyFile(path, "group or others have access to it", problem);
-        return nullptr;
-    }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content, problem))
+    if (!readKeyFile(path, foreignAccess, "group or others have access to it", content, problem))
         return nullptr;
     try {
         Botan::DataSource_Memory source(content);
@@ -206,23 +248,21 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     keys->verificationPath = keyPath(folderPath, verificationKeyFile);
     keys->agreementPath = keyPath(folderPath, agreementKeyFile);
     keys->verificationProblem = keys->agreementProblem = QStringLiteral("no such file");
-    const QFileInfo folder(folderPath);
-    if (folder.exists() && (folder.permissions() & foreignWrite)) {
-        if (QFileInfo::exists(keys->verificationPath))
-            ignoreKeyFile(keys->verificationPath, "group or others may write to its folder",
-                          &keys->verificationProblem);
-        if (QFileInfo::exists(keys->agreementPath))
-            ignoreKeyFile(keys->agreementPath, "group or others may write to its folder",
-                          &keys->agreementProblem);
-        return;
-    }
+    // Files owned by someone else, or in reach of someone else through a
+    // folder on their way, are ignored: the keys decide whom the client trusts.
     if (QFileInfo::exists(keys->verificationPath)) {
-        keys->verificationProblem.clear();
-        keys->verificationKey = readPublicKey(keys->verificationPath, &keys->verificationProblem);
+        keys->verificationProblem = pathProblem(keys->verificationPath);
+        if (!keys->verificationProblem.isEmpty())
+            ignoreKeyFile(keys->verificationPath, keys->verificationProblem, &keys->verificationProblem);
+        else
+            keys->verificationKey = readPublicKey(keys->verificationPath, &keys->verificationProblem);
     }
     if (QFileInfo::exists(keys->agreementPath)) {
-        keys->agreementProblem.clear();
-        loadAgreementKey(keys->agreementPath);
+        keys->agreementProblem = pathProblem(keys->agreementPath);
+        if (!keys->agreementProblem.isEmpty())
+            ignoreKeyFile(keys->agreementPath, keys->agreementProblem, &keys->agreementProblem);
+        else
+            loadAgreementKey(keys->agreementPath);
     }
 }
 

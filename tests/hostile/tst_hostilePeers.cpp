@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,7 +65,13 @@ bool provisionKeys(const QString &configDirectory)
 }
 
 // Changes to a provisioned key folder, one per case.
-enum class KeyCase { DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder, NoClientKey };
+enum class KeyCase {
+    DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder, NoClientKey,
+    ForeignOwner, OpenParent, LinkIntoSharedFolder
+};
+
+// A user that is neither the tester nor root.
+constexpr uid_t nobody = 65534;
 
 bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
 {
@@ -86,6 +94,17 @@ bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
         return chmod(QFile::encodeName(folder).constData(), 0777) == 0;
     case KeyCase::NoClientKey:
         return QFile::remove(folder + QStringLiteral("/client.key"));
+    case KeyCase::ForeignOwner:
+        return chown(QFile::encodeName(serverKey).constData(), nobody, gid_t(-1)) == 0;
+    case KeyCase::OpenParent:
+        return chmod(QFile::encodeName(configDirectory).constData(), 0777) == 0;
+    case KeyCase::LinkIntoSharedFolder: {
+        // A folder everyone may write to, sticky as /tmp is.
+        const QString shared = configDirectory + QStringLiteral("/shared");
+        return QDir().mkdir(shared) && chmod(QFile::encodeName(shared).constData(), 01777) == 0
+               && QFile::rename(serverKey, shared + QStringLiteral("/server.pub"))
+               && QFile::link(shared + QStringLiteral("/server.pub"), serverKey);
+    }
     }
     return false;
 }
@@ -262,6 +281,18 @@ void tst_HostilePeers::refusesKeyFile_data()
         << QByteArray("server.pub: group or others may write to its folder");
     QTest::newRow("no client.key") << int(KeyCase::NoClientKey) << QByteArrayList()
                                    << QByteArray("client.key: no such file");
+    // Ownership and the folders on the way, as ssh checks them; %C stands
+    // for the configuration folder.
+    QTest::newRow("owned by another user") << int(KeyCase::ForeignOwner)
+                                           << QByteArrayList{"owned by another user"}
+                                           << QByteArray("server.pub: owned by another user");
+    QTest::newRow("parent folder writable by all")
+        << int(KeyCase::OpenParent)
+        << QByteArrayList{"group or others may write to %C", "group or others may write to %C"}
+        << QByteArray("server.pub: group or others may write to %C");
+    QTest::newRow("link into a folder everyone writes to")
+        << int(KeyCase::LinkIntoSharedFolder) << QByteArrayList{"group or others may write to %C/shared"}
+        << QByteArray("server.pub: group or others may write to %C/shared");
 }
 
 void tst_HostilePeers::refusesKeyFile()
@@ -270,9 +301,15 @@ void tst_HostilePeers::refusesKeyFile()
     QFETCH(QByteArrayList, reasons);
     QFETCH(QByteArray, failure);
 
+    if (KeyCase(keyCase) == KeyCase::ForeignOwner && geteuid() != 0)
+        QSKIP("only root can give a file to another user");
     QTemporaryDir config;
     QVERIFY(provisionKeys(config.path()));
     QVERIFY(spoilKeys(config.path(), KeyCase(keyCase)));
+    const QByteArray configFolder = QFile::encodeName(QFileInfo(config.path()).canonicalFilePath());
+    for (QByteArray &reason : reasons)
+        reason.replace("%C", configFolder);
+    failure.replace("%C", configFolder);
     HostilePeer peer(garbageAuthentication(), HostilePeer::StaySilent);
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
     QProcessEnvironment environment = enginectlEnvironment();
