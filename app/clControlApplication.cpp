@@ -74,6 +74,8 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
     connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
+    connect(interface, SIGNAL(authenticationFailed(QString)), this,
+            SLOT(onAuthenticationFailed(QString)));
     if (options.json || !options.format.isEmpty()) {
         OutputTemplate format;
         QString formatError; // main has checked the template already
@@ -114,6 +116,9 @@ void clControlApplication::start(const Invocation &invocation)
         const HostSpec &host = invocation.host;
         keysProvisioned = interface->loadKeys(host.engineName.isEmpty() ? host.host
                                                                         : host.engineName);
+        if (interface->keysForOtherEnginesOnly())
+            warn(QStringLiteral("%1: no keys for this engine; the session is not protected")
+                     .arg(host.typed));
     }
     if (reconnects())
         startFollowing();
@@ -194,6 +199,14 @@ void clControlApplication::reportError(const QString &message)
 bool clControlApplication::leavesLookupBehind() const
 {
     return interface->isLookingUpHost();
+}
+
+void clControlApplication::warn(const QString &message)
+{
+    if (json)
+        json->warning(message);
+    else
+        print("%s", printable(message).constData());
 }
 
 void clControlApplication::finish(int status)

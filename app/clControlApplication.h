@@ -94,6 +94,7 @@ protected slots:
 private slots:
     void onAuthenticated();
     void onNotAuthenticated();
+    void onAuthenticationFailed(QString reason);
     // Listened to only for machine-readable output, whose status objects
     // carry the active chain and the playing track.
     void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
@@ -119,6 +120,8 @@ private:
     // status; a run that reconnects waits and tries again instead.
     void fail(const QString &message, int status = ExitFailure);
     void reportError(const QString &message);
+    // A line (or object) the user should see that does not end the run.
+    void warn(const QString &message);
     bool reconnects() const;
     void startFollowing();
     void scheduleRetry();

@@ -43,6 +43,11 @@ void clControlApplication::onNotAuthenticated()
     fail(QStringLiteral("%1 did not authenticate; nothing was sent").arg(invocation.host.typed));
 }
 
+void clControlApplication::onAuthenticationFailed(QString reason)
+{
+    fail(QStringLiteral("%1: %2").arg(invocation.host.typed, reason));
+}
+
 void clControlApplication::runCommand()
 {
     sendRequests();

@@ -389,6 +389,13 @@ void JsonPrinter::error(const QString &message)
     write(o);
 }
 
+void JsonPrinter::warning(const QString &message)
+{
+    JsonLine o("warning");
+    o.text("message", message);
+    write(o);
+}
+
 void JsonPrinter::usage(const QString &message)
 {
     JsonLine o("usage");

@@ -75,6 +75,8 @@ public:
     // detail is null for "OK".
     void result(const QString &element, const QString &detail);
     void error(const QString &message);
+    // Something the user should know that does not end the run.
+    void warning(const QString &message);
     void usage(const QString &message);
 
     // One object, as it is written: a compact JSON line or the rendered template.

@@ -52,6 +52,8 @@ public:
     // without port, or the discovered engine's name); true when any is
     // provisioned, so that the engine has to prove itself first.
     bool loadKeys(const QString &engineName);
+    // After loadKeys: this engine has no keys while others have theirs.
+    bool keysForOtherEnginesOnly() const;
     // Sends a GetInfo whose answer is not reported: the engine authenticates
     // in it (authenticated) or fails to (error), or its end arrives without an
     // authentication (notAuthenticated).
@@ -128,6 +130,9 @@ signals:
     void received();
     void authenticated();
     void notAuthenticated();
+    // The engine's authentication could not be checked or did not hold; the
+    // reason names the key file to look at, but not the engine.
+    void authenticationFailed(QString reason);
     void error(QString message);
     void response(QString element, QString detail);
     void endOfResponse();
