@@ -229,16 +229,16 @@ bool clControlInterface::decodePiece(QByteArrayView piece)
 
 void clControlInterface::handleStartElement()
 {
+    if (elementStack.size() >= maxElementDepth) {
+        refuse(QStringLiteral("response nests elements deeper than %1").arg(maxElementDepth));
+        return;
+    }
     const QString name = xmlReader->name().toString();
     if (probing) {
         probeStartElement(name);
         return;
     }
     const QString parent = elementStack.isEmpty() ? QString() : elementStack.last();
-    if (elementStack.size() >= maxElementDepth) {
-        refuse(QStringLiteral("response nests elements deeper than %1").arg(maxElementDepth));
-        return;
-    }
     const QXmlStreamAttributes attributes = xmlReader->attributes();
 
     const auto matches = [&](const StartRule &rule) {

@@ -173,6 +173,11 @@ void tst_HostilePeers::endsCleanly_data()
                + "</LibraryGet>\n"
         << int(HostilePeer::StaySilent) << false
         << QByteArrayList{"directory /deep []:", "\t///// (0/0/0/0) \"\""} << exitSuccess;
+    // The probe's answer has the limits of every other answer.
+    QTest::newRow("150 000 nested elements in the probe's answer")
+        << getInfo << declaration + "<GetInfo>" + QByteArray("<a>").repeated(150000) + "\n"
+        << int(HostilePeer::StaySilent) << true
+        << QByteArrayList{"error: response nests elements deeper than 100000"} << exitFailure;
     QTest::newRow("entity expansion bomb")
         << getInfo << entityBomb() << int(HostilePeer::StaySilent) << false
         << QByteArrayList{"error: Entity expands to more characters than the entity expansion limit."}
