@@ -231,6 +231,18 @@ void tst_jsonOutput::objects_data()
                        R"("performer":"P","album_artist":"AA","album":"Al","song":"S","genre":"G",)"
                        R"("date":"D"})"}
         << 0;
+    // JSON has no form for these: they read as 0, and the schema holds.
+    QTest::newRow("non-finite numbers")
+        << QStringList{"--playlist-get-single", "eve"}
+        << doc("<PlaylistGetSingle><Playlist name=\"eve\"><track length=\"1e999\" track_gain=\"nan\" "
+               "album_gain=\"-inf\"/></Playlist></PlaylistGetSingle>")
+        << QStringList{R"({"type":"playlist","name":"eve"})",
+                       R"({"type":"track","playlist":"eve","track_type":"","uri":"","mime_type":"",)"
+                       R"("cover":"","length":0,"frames":0,"float":false,"sdm":false,"rate":0,"bits":0,)"
+                       R"("channels":0,"bitrate":0,"track_gain":0,"album_gain":0,"artist":"",)"
+                       R"("composer":"","performer":"","album_artist":"","album":"","song":"",)"
+                       R"("genre":"","date":""})"}
+        << 0;
     QTest::newRow("playlists")
         << QStringList{"--playlist-list"}
         << doc("<PlaylistGetList><Playlist name=\"eve\"/><Playlist name=\"m\xc3\xb6rk\"/></PlaylistGetList>")
