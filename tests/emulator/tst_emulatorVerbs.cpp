@@ -4,6 +4,7 @@
 // volume, a fade, clock positions and the cover of the playing track.
 #include "emulatorProcess.h"
 #include "enginectlRun.h"
+#include "jsonLines.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@ class tst_emulatorVerbs : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void find_data();
     void find();
     void everydayTasks();
@@ -61,6 +63,14 @@ void tst_emulatorVerbs::cleanup()
     if (QTest::currentTestFailed())
         qWarning("emulator log:\n%s", qPrintable(emulator.log()));
     emulator.stop();
+}
+
+void tst_emulatorVerbs::cleanupTestCase()
+{
+    const QString report = schemaCheck::validateKept();
+    if (report.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(report));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 ClientRun tst_emulatorVerbs::run(const QStringList &arguments, const QByteArray &input)
@@ -119,6 +129,7 @@ void tst_emulatorVerbs::everydayTasks()
     // Find and play: the JSON paths made into URIs, read back from standard input.
     const ClientRun found = run({"--find", "--json", "cafe", "bryggan"});
     QCOMPARE(found.exitCode, 0);
+    schemaCheck::keep(found.output.toUtf8());
     QByteArray uris;
     for (const QString &line : found.output.split('\n', Qt::SkipEmptyParts)) {
         const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
@@ -154,6 +165,7 @@ void tst_emulatorVerbs::everydayTasks()
                               R"({"type":"result","element":"Volume","result":"OK","detail":""})"
                               "\n"));
     QCOMPARE(volume(), -30.0);
+    schemaCheck::keep(fade.output.toUtf8());
 
     // The album's own picture, byte for byte.
     QFile sample(QStringLiteral(SAMPLES_DIR "/cover.jpg"));
@@ -167,6 +179,12 @@ void tst_emulatorVerbs::everydayTasks()
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), sample.readAll());
+    // Picture bytes on standard output: the object beside them, on standard error.
+    const ClientRun piped = run({"--cover", "-", "--json"});
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.rawLines.size(), 1);
+    QVERIFY(piped.rawLines.first().contains(R"("file":"-")"));
+    schemaCheck::keep(piped.rawLines.first() + '\n');
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorVerbs)
