@@ -103,6 +103,9 @@ clControlApplication::~clControlApplication() = default;
 void clControlApplication::start(const Invocation &invocation)
 {
     this->invocation = invocation;
+    // Standard output carries the picture; the reports go beside it.
+    if (json && invocation.pictureOutput == QLatin1String("-"))
+        json->writeToStandardError();
     // A path that names no file is skipped; the others are still queued.
     for (const QString &path : invocation.missingPaths) {
         reportError(QStringLiteral("%1: no such file or directory").arg(path));

@@ -22,6 +22,8 @@ class clControlInterface;
 class clControlApplication : public QObject
 {
     Q_OBJECT
+    // A command of several steps reads answers in the application's place.
+    friend class Verb;
 
 public:
     explicit clControlApplication(const GlobalOptions &options = GlobalOptions(),

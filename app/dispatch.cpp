@@ -4,6 +4,7 @@
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
 #include "print.h"
+#include "verb.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -75,11 +76,19 @@ void clControlApplication::sendRequests()
 {
     if (const CommandRow *command = invocation.command) {
         statusSubscribed = command->follows;
-        command->run(*interface, invocation.values);
+        if (Verb *verb = command->verb ? command->verb(*this, invocation.values) : nullptr)
+            verb->begin();
+        else
+            command->run(*interface, invocation.values);
         return;
     }
-    for (const Invocation::QueueEntry &entry : invocation.queue)
-        interface->playlistAdd(entry.uri, entry.queued, false, QVariantHash(), false, false);
+    // Replacing empties the playlist with the first entry and plays it.
+    bool replacing = invocation.replace;
+    for (const Invocation::QueueEntry &entry : invocation.queue) {
+        interface->playlistAdd(entry.uri, entry.queued, replacing, QVariantHash(), replacing,
+                               false);
+        replacing = false;
+    }
 }
 
 void clControlApplication::onError(QString message)

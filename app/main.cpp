@@ -78,7 +78,9 @@ int main(int argc, char *argv[])
         return clControlApplication::ExitSuccess;
     }
     Invocation invocation;
-    const CommandLineError error = readCommandLine(arguments, &invocation);
+    CommandLineError error = readCommandLine(arguments, &invocation);
+    if (error.status == 0)
+        error = applyPictureOutput(options.output, &invocation);
     if (error.status != 0) {
         report(error.message, error.usage);
         return error.status;

@@ -35,6 +35,10 @@ void startClient(QProcess &process, const QStringList &arguments, const RunOptio
                           + arguments);
     else
         process.start(EnginectlRun::program(), arguments);
+    if (!options.standardInput.isNull()) {
+        process.write(options.standardInput);
+        process.closeWriteChannel();
+    }
 }
 
 // Lines as printed, each without its line feed.

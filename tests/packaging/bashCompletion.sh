@@ -112,6 +112,14 @@ run_cases() { # MODE
         "enginectl @|@Kitchen @kitchen-2|"
         "enginectl @Ki|@Kitchen|kitchen-2 Living"
         "enginectl host --playlist-save @||*"
+        "enginectl host --replace ht|http: https:|"
+        "enginectl host --replace a.flac $media/tr|$media/track.flac|"
+        "enginectl host --replace a.flac -|-q -|--play"
+        "enginectl host --cover $media/pl|$media/playlist.m3u|"
+        "enginectl host --cover |-|"
+        "enginectl host --fade -3 ||*"
+        "enginectl host --library-picture x --output $media/pl|$media/playlist.m3u|"
+        "enginectl host --cu|--current|--cover"
     )
     local entry line want unwanted candidate offered
     set -f
