@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,7 @@ void clControlInterface::onReadyRead()
 void clControlInterface::feed(QByteArrayView bytes)
 {
     receiveBuffer.append(bytes);
+    requestsBeforeRead = requestsWritten;
 
     if (pictureBytesPending > 0) {
         takePayload();
@@ -131,6 +133,12 @@ void clControlInterface::feed(QByteArrayView bytes)
             if (ended) {
                 markupScanner.reset();
                 skippingLine = !lineEnd;
+                if (std::exchange(dropRestOfRead, false)) {
+                    // Up to the end of the line this read ends in.
+                    skippingLine = !receiveBuffer.endsWith('\n');
+                    fed = at = receiveBuffer.size();
+                    break;
+                }
                 if (lineEnd && pictureBytesPending > 0)
                     break;
             }
