@@ -5,8 +5,6 @@
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
-#include <QXmlStreamReader>
-
 #include <exception>
 
 static const char *const authenticationFailure = "authentication failure";
@@ -50,13 +48,12 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
     }
 }
 
-void clControlInterface::handleSessionAuthentication()
+void clControlInterface::handleSessionAuthentication(const ResponseAttributes &attributes)
 {
     try {
         // Characters outside the Base64 alphabet are skipped, as for every binary attribute.
-        const QXmlStreamAttributes attributes = xmlReader->attributes();
-        const QByteArray publicValue = attr::base64Bytes(attributes, QLatin1String("public_key"));
-        const QByteArray signature = attr::base64Bytes(attributes, QLatin1String("signature"));
+        const QByteArray publicValue = attr::base64Bytes(attributes, "public_key");
+        const QByteArray signature = attr::base64Bytes(attributes, "signature");
         security->loadKeys();
         if (const std::optional<QString> failure = security->authenticate(publicValue, signature)) {
             emit error(*failure);
