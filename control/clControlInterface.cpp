@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <netinet/in.h>
@@ -20,6 +19,11 @@ constexpr int keepAliveIdleSeconds = 15;
 constexpr int keepAliveIntervalSeconds = 5;
 constexpr int keepAliveProbes = 4;
 
+// The most the socket takes from the system per read. A listing of any
+// length then passes through in pieces of this size while the rest waits in
+// the system's buffer, so the client's memory does not grow with it.
+constexpr qint64 socketReadBytes = 64 * 1024;
+
 } // namespace
 
 clControlInterface::clControlInterface(QObject *parent)
@@ -31,6 +35,7 @@ clControlInterface::clControlInterface(QObject *parent)
     connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
 
     controlSocket = new QTcpSocket(this);
+    controlSocket->setReadBufferSize(socketReadBytes);
     connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
     connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
     connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
@@ -43,7 +48,7 @@ clControlInterface::~clControlInterface()
 {
     if (controlSocket->state() == QAbstractSocket::ConnectedState) {
         isAuthenticated = false;
-        xmlReader.reset();
+        closeDecoder();
         xmlWriter.reset();
         controlSocket->disconnectFromHost();
     }
@@ -57,7 +62,7 @@ void clControlInterface::connectHost(const QString &host, quint16 port)
 {
     isAuthenticated = false;
     probing = false;
-    xmlReader.reset();
+    closeDecoder();
     xmlWriter.reset();
     controlSocket->disconnectFromHost();
 
@@ -73,7 +78,7 @@ void clControlInterface::connectHost(const QString &host, quint16 port)
 
 void clControlInterface::onConnected()
 {
-    xmlReader = std::make_unique<QXmlStreamReader>();
+    openDecoder();
     xmlWriter = std::make_unique<QXmlStreamWriter>(controlSocket);
     emit connected();
 }
@@ -83,7 +88,7 @@ void clControlInterface::onDisconnected()
     emit disconnected();
     isAuthenticated = false;
     probing = false;
-    xmlReader.reset();
+    closeDecoder();
     xmlWriter.reset();
 }
 
