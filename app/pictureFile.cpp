@@ -53,3 +53,14 @@ QString savePictureFile(const QString &fileName, const QByteArray &data)
     }
     return QString();
 }
+
+QString writePicture(const QString &target, const QByteArray &data)
+{
+    if (target != QLatin1String("-"))
+        return savePictureFile(target, data);
+    std::clearerr(stdout);
+    std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return systemError(errno);
+    return QString();
+}

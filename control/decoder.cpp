@@ -191,6 +191,18 @@ void clControlInterface::refuse(const QString &message)
     controlSocket->abort();
 }
 
+void clControlInterface::resetDecoder()
+{
+    // Whatever a lost connection left half read belongs to no later answer.
+    receiveBuffer.clear();
+    receiveScanned = 0;
+    skippingLine = false;
+    markupScanner.reset();
+    pictureBytesPending = 0;
+    pictureData.clear();
+    elementStack.clear();
+}
+
 void clControlInterface::takePayload()
 {
     // Picture bytes move out of the receive buffer as they arrive, so the

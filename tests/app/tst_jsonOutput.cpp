@@ -353,12 +353,34 @@ void tst_jsonOutput::templates_data()
     QTest::newRow("errors as lines on standard error")
         << QStringList{"--get-info", "--format", "{product}"} << doc("<GetInfo") + doc("") << QByteArray()
         << QStringList{"error: not well-formed (invalid token)"} << 2;
+    QTest::newRow("alternatives: the first present and non-empty, else the text")
+        << QStringList{"--get-status", "--format",
+                       "{metadata.song|track_id}|{nothing|metadata.album}|{nothing|\"-\"}|{\"a|b}\"}"}
+        << doc(statusBody(2, metadataElement)) << QByteArray("S\\1|Al|-|a|b}\n")
+        << QStringList() << 0;
+    QTest::newRow("alternatives past an empty field")
+        << QStringList{"--get-info", "--format", "{platform|engine} {platform|\"none\"}"}
+        << doc("<GetInfo product=\"P\" version=\"1\" platform=\"\" engine=\"E\"/>")
+        << QByteArray("E none\n") << QStringList() << 0;
+    QTest::newRow("state names, other values as numbers")
+        << QStringList{"--get-status", "--format", "{state:name} {track:name} {nothing:name|\"?\"}"}
+        << doc(statusBody(1, QByteArray())) << QByteArray("paused 3 ?\n") << QStringList() << 0;
+    QTest::newRow("playing and stopped")
+        << QStringList{"--get-status", "--format", "{state:name}"} << doc(statusBody(2, QByteArray()))
+        << QByteArray("playing\n") << QStringList() << 0;
+    QTest::newRow("times beyond any clock clamp")
+        << QStringList{"--get-status", "--format", "{position:time} {length:time}"}
+        << doc("<Status state=\"0\" position=\"1e300\" length=\"-1e300\"/>")
+        << QByteArray("153722867280912913:04 -153722867280912913:04\n") << QStringList() << 0;
+    QTest::newRow("unterminated quote")
+        << QStringList{"--get-info", "--format", "{a|\"b}"} << QByteArray() << QByteArray()
+        << QStringList{"error: --format: '\"' without '\"' in '{a|\"b}'"} << 1;
     QTest::newRow("malformed template")
         << QStringList{"--get-info", "--format", "{product"} << QByteArray() << QByteArray()
         << QStringList{"error: --format: '{' without '}' (write {{ for a brace)"} << 1;
     QTest::newRow("unknown conversion")
         << QStringList{"--get-info", "--format", "{length:hours}"} << QByteArray() << QByteArray()
-        << QStringList{"error: --format: unknown conversion 'hours' (only :time)"} << 1;
+        << QStringList{"error: --format: unknown conversion 'hours' (only :time and :name)"} << 1;
 }
 
 void tst_jsonOutput::templates()
