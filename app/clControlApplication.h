@@ -34,6 +34,9 @@ public:
     // True once the run has ended, possibly before the event loop started.
     bool isFinished() const { return finished; }
     int exitStatus() const { return status; }
+    // True when the run ended while the resolver still works on a name: the
+    // process must not wait for it on its way out.
+    bool leavesLookupBehind() const;
 
     // Exit statuses of a run.
     enum ExitStatus {
@@ -93,12 +96,15 @@ protected slots:
 private slots:
     void onAuthenticated();
     void onNotAuthenticated();
+    void onAuthenticationFailed(QString reason);
     // Listened to only for machine-readable output, whose status objects
     // carry the active chain and the playing track.
     void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
                       uint activeRate, uint activeBits, uint activeChannels);
     void onStatusMetadata(QVariantHash metadata);
     void onRetry();
+    void onResubscribe();
+    void onReaderCheck();
     void onTerminationSignal();
     void onReceived();
     void onWatchdog();
@@ -116,10 +122,17 @@ private:
     // status; a run that reconnects waits and tries again instead.
     void fail(const QString &message, int status = ExitFailure);
     void reportError(const QString &message);
+    // A line (or object) the user should see that does not end the run.
+    void warn(const QString &message);
     bool reconnects() const;
     void startFollowing();
     void scheduleRetry();
     void resetRetryDelay();
+    // A follower's view of each status report: keeps a subscription alive
+    // with an engine that ends it when it stops.
+    void followStatus(int state);
+    // Ends the run at once with status 0: the reader of the output has gone.
+    void watchReader();
     // Ends the run; the first failure decides the exit status.
     void finish(int status);
 
@@ -137,6 +150,14 @@ private:
     bool finishAfterStatus = false;
     QTimer *retryTimer = nullptr;
     int retryDelayMs = 0;
+    // Status subscriptions: the first report ends the wait for an answer;
+    // while the engine is stopped and silent the follower subscribes again.
+    bool statusSeen = false;
+    QTimer *resubscribeTimer = nullptr;
+    int reportsWhileStopped = 0;   // since the last report of state 0 began a stop
+    int resubscriptions = 0;       // sent during that stop
+    bool engineKeepsPushing = false;
+    QTimer *readerCheck = nullptr;
     TerminationWatcher *terminationWatcher = nullptr;
     bool finished = false;
     int status = ExitSuccess;

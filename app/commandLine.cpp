@@ -15,6 +15,15 @@ namespace {
 
 constexpr char hostVariable[] = "ENGINECTL_HOST";
 
+const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
+
+bool isUri(const QString &argument)
+{
+    return std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes), [&](const char *prefix) {
+        return argument.startsWith(QLatin1String(prefix));
+    });
+}
+
 // An hour is as long as a fade needs to be; a longer one is more likely a
 // typing error (ms for s) than a wish.
 constexpr int maxDurationSeconds = 3600;
@@ -114,12 +123,7 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
 // and skipped, the others are still queued.
 void queueLocation(const QString &location, bool queued, Invocation *invocation)
 {
-    static const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
-    const bool isUri = std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes),
-                                   [&](const char *prefix) {
-                                       return location.startsWith(QLatin1String(prefix));
-                                   });
-    if (isUri) {
+    if (isUri(location)) {
         invocation->queue.append({location, queued});
         return;
     }
@@ -212,8 +216,9 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
     }
 
     QString hostText;
-    // No host name begins with "-": such a first argument is the command.
-    if (rest.first().startsWith(QLatin1Char('-'))) {
+    // No host name begins with "-", and no host is a media location: such a
+    // first argument is the command.
+    if (rest.first().startsWith(QLatin1Char('-')) || isUri(rest.first())) {
         hostText = qEnvironmentVariable(hostVariable);
         if (hostText.isEmpty())
             return usageError(

@@ -61,6 +61,7 @@ struct CommandRow
     bool inUsage = true;   // listed in the usage text (the help lists every row)
     bool reconnects = false; // outlives the engine: reconnects until a signal ends it
     VerbFactory verb = nullptr;
+    bool savesPictures = false; // writes the pictures its answer carries to files
 };
 
 const CommandRow *findCommand(const QString &name);

@@ -44,6 +44,11 @@ void clControlApplication::onNotAuthenticated()
     fail(QStringLiteral("%1 did not authenticate; nothing was sent").arg(invocation.host.typed));
 }
 
+void clControlApplication::onAuthenticationFailed(QString reason)
+{
+    fail(QStringLiteral("%1: %2").arg(invocation.host.typed, reason));
+}
+
 void clControlApplication::runCommand()
 {
     sendRequests();
@@ -54,6 +59,12 @@ void clControlApplication::runCommand()
         // cable pulled) must still end a follow.
         phase = Phase::Following;
         interface->setKeepAlive(true);
+        statusSeen = false;
+        reportsWhileStopped = 0;
+        resubscriptions = 0;
+        engineKeepsPushing = false;
+        if (options.timeoutMs > 0)
+            watchdog->start(options.timeoutMs);
         return;
     }
     phase = Phase::Answering;
@@ -95,7 +106,9 @@ void clControlApplication::onResponse(QString element, QString detail)
         print("%s: %s", printable(element).constData(), printable(detail).constData());
     else if (!detail.isNull())
         print("%s: refused", printable(element).constData());
-    finish(detail.isNull() ? ExitSuccess : ExitRejected);
+    // A follower goes on whatever the engine says; only a signal ends it.
+    if (!reconnects())
+        finish(detail.isNull() ? ExitSuccess : ExitRejected);
 }
 
 void clControlApplication::onEndOfResponse()
@@ -113,5 +126,6 @@ void clControlApplication::onEndOfResponse()
 
 void clControlApplication::onEndOfData()
 {
-    finish(ExitSuccess);
+    if (!reconnects())
+        finish(ExitSuccess);
 }

@@ -15,8 +15,7 @@ using L = QLatin1String;
 void writeLine(QByteArray line, std::FILE *stream)
 {
     line += '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stream);
-    std::fflush(stream);
+    writeOutput(stream, line.constData(), size_t(line.size()));
 }
 
 } // namespace
@@ -44,7 +43,21 @@ void JsonPrinter::write(const JsonLine &line)
     }
     if (type == L("result") && object.value(L("result")).toString() == L("OK"))
         return;
-    writeLine(format.render(object), stream);
+    QByteArray rendered = format.render(object);
+    if (collapsing) {
+        if (rendered == lastRendered)
+            return;
+        lastRendered = rendered;
+    }
+    writeLine(std::move(rendered), stream);
+}
+
+void JsonPrinter::clearLine()
+{
+    if (format.isEmpty() || (lastRendered && lastRendered->isEmpty()))
+        return;
+    lastRendered = QByteArray("");
+    writeLine(QByteArray(), stream);
 }
 
 void JsonPrinter::engine(const QString &address, const QString &name, const QString &version)
@@ -374,6 +387,13 @@ void JsonPrinter::error(const QString &message)
 {
     flushStatus();
     JsonLine o("error");
+    o.text("message", message);
+    write(o);
+}
+
+void JsonPrinter::warning(const QString &message)
+{
+    JsonLine o("warning");
     o.text("message", message);
     write(o);
 }

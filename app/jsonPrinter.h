@@ -77,6 +77,8 @@ public:
     // detail is null for "OK".
     void result(const QString &element, const QString &detail);
     void error(const QString &message);
+    // Something the user should know that does not end the run.
+    void warning(const QString &message);
     void usage(const QString &message);
 
     // One object, as it is written: a compact JSON line or the rendered template.
@@ -84,12 +86,20 @@ public:
     // For a run whose standard output carries other bytes (a picture).
     void writeToStandardError() { stream = stderr; }
 
+    // For a status bar that follows an engine: a rendered line that repeats
+    // the one before it is not written again.
+    void collapseRepeats() { collapsing = true; }
+    // The engine is gone: a rendered bar is emptied by one empty line.
+    void clearLine();
+
 private:
     OutputTemplate format;
     std::FILE *stream = stdout;
     std::optional<JsonLine> pendingStatus;
     QString directoryPath;
     QString playlistName;
+    bool collapsing = false;
+    std::optional<QByteArray> lastRendered;
 };
 
 #endif

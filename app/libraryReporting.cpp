@@ -48,6 +48,10 @@ void clControlApplication::onLibraryFile(QString name, QString hash, QString son
 
 void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
 {
+    // Only a command that fetches pictures may write a file: a picture in
+    // any other answer must not replace the user's.
+    if (!invocation.command || !invocation.command->savesPictures)
+        return;
     if (picture.isEmpty()) {
         if (json)
             json->picture(type, picture, QString());

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamAttributes>
 
+#include <cmath>
+
 namespace attr {
 
 QString text(const QXmlStreamAttributes &attributes, QLatin1String name)
@@ -38,7 +40,11 @@ qulonglong toULongLong(const QXmlStreamAttributes &attributes, QLatin1String nam
 
 double toDouble(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
-    return attributes.value(name).toDouble();
+    // Infinities, NaN and overflowing exponents have no place in a report
+    // (JSON has no form for them): they fall back like any malformed value.
+    bool ok = false;
+    const double value = attributes.value(name).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 bool flag(const QXmlStreamAttributes &attributes, QLatin1String name)

@@ -2,6 +2,7 @@
 #include "clSessionSecurity.h"
 
 #include <QHostAddress>
+#include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QXmlStreamReader>
@@ -55,11 +56,9 @@ clControlInterface::~clControlInterface()
 
 void clControlInterface::connectHost(const QString &host, quint16 port)
 {
-    isAuthenticated = false;
-    probing = false;
-    xmlReader.reset();
-    xmlWriter.reset();
-    controlSocket->disconnectFromHost();
+    // A new attempt replaces whatever the last one left: a socket still
+    // connecting or connected would refuse it.
+    abortConnection();
 
     // The two loopback names skip the resolver.
     if (host == QLatin1String("localhost"))
@@ -71,8 +70,27 @@ void clControlInterface::connectHost(const QString &host, quint16 port)
                                      QAbstractSocket::AnyIPProtocol);
 }
 
+void clControlInterface::abortConnection()
+{
+    isAuthenticated = false;
+    probing = false;
+    xmlReader.reset();
+    xmlWriter.reset();
+    resetDecoder();
+    if (controlSocket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    const QSignalBlocker quiet(controlSocket);
+    controlSocket->abort();
+}
+
+bool clControlInterface::isLookingUpHost() const
+{
+    return controlSocket->state() == QAbstractSocket::HostLookupState;
+}
+
 void clControlInterface::onConnected()
 {
+    resetDecoder();
     xmlReader = std::make_unique<QXmlStreamReader>();
     xmlWriter = std::make_unique<QXmlStreamWriter>(controlSocket);
     emit connected();
@@ -89,7 +107,8 @@ void clControlInterface::onDisconnected()
 
 void clControlInterface::onError(QAbstractSocket::SocketError)
 {
-    emit error(controlSocket->errorString());
+    const QString reason = controlSocket->errorString();
+    emit error(peerLabel.isEmpty() ? reason : peerLabel + QLatin1String(": ") + reason);
 }
 
 void clControlInterface::setKeepAlive(bool enabled)

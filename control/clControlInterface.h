@@ -33,6 +33,15 @@ public:
     ~clControlInterface() override;
 
     void connectHost(const QString &host, quint16 port);
+    // Drops the connection, or the attempt under way, without a signal: the
+    // caller has given up on it.
+    void abortConnection();
+    // Connection failures are reported as "LABEL: REASON", so that the user
+    // sees which engine could not be reached.
+    void setPeerLabel(const QString &label) { peerLabel = label; }
+    // True while a name lookup may still be running in the resolver's thread,
+    // which the process would otherwise wait for when it ends.
+    bool isLookingUpHost() const;
     // Sends the discovery query; emits error when it could leave on no group.
     void discover(quint16 port);
     // Stops listening for discovery answers.
@@ -43,6 +52,8 @@ public:
     // without port, or the discovered engine's name); true when any is
     // provisioned, so that the engine has to prove itself first.
     bool loadKeys(const QString &engineName);
+    // After loadKeys: this engine has no keys while others have theirs.
+    bool keysForOtherEnginesOnly() const;
     // Sends a GetInfo whose answer is not reported: the engine authenticates
     // in it (authenticated) or fails to (error), or its end arrives without an
     // authentication (notAuthenticated).
@@ -119,6 +130,9 @@ signals:
     void received();
     void authenticated();
     void notAuthenticated();
+    // The engine's authentication could not be checked or did not hold; the
+    // reason names the key file to look at, but not the engine.
+    void authenticationFailed(QString reason);
     void error(QString message);
     void response(QString element, QString detail);
     void endOfResponse();
@@ -198,6 +212,12 @@ private:
     // Discovery.
     void setupDiscoverySocket();
     bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender);
+    // A flood of bad answers must not become a flood of lines: the first
+    // note of each kind is printed, the rest counted and summed up when
+    // discovery stops.
+    enum DiscoveryNote { OversizedAnswer, EmptyAnswer, InvalidAnswer, WrongContent, NoteKinds };
+    void noteDiscovery(DiscoveryNote kind, const QByteArray &line);
+    void summarizeDiscoveryNotes();
 
     // Response decoder.
     // The first rule whose name (and parent, where one is given) matches
@@ -222,6 +242,7 @@ private:
     void feed(QByteArrayView bytes);
     bool decodePiece(QByteArrayView piece);
     void refuse(const QString &message);
+    void resetDecoder();
     void takePayload();
     void startPayload(int size, const QString &type);
     void handleStartElement();
@@ -265,6 +286,8 @@ private:
     void probeEndDocument();
 
     std::unique_ptr<clSessionSecurity> security;
+    QString peerLabel;
+    int discoveryNotes[NoteKinds] = {};
     QUdpSocket *discoverySocket = nullptr;
     QTcpSocket *controlSocket = nullptr;
     std::unique_ptr<QXmlStreamReader> xmlReader;

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,11 @@ constexpr qsizetype feedPieceBytes = 64 * 1024;
 // Far deeper than any answer nests; each open element costs the reader and
 // the decoder memory that a peer could otherwise grow without end.
 constexpr qsizetype maxElementDepth = 100000;
+
+// Far more than any answer carries on one element; the reader's cost grows
+// with the square of an element's attributes, so more make the document an
+// error before the reader sees them.
+constexpr int maxAttributes = 1000;
 
 } // namespace
 
@@ -113,17 +119,30 @@ void clControlInterface::feed(QByteArrayView bytes)
             if (at == receiveBuffer.size())
                 break;
         }
-        const char c = receiveBuffer.at(at++);
         if (skippingLine) {
-            if (c != '\n')
-                continue;
-            skippingLine = false;
+            // The rest of the line is dropped as it arrives, never held.
+            const char *data = receiveBuffer.constData();
+            const void *lineFeed = std::memchr(data + at, '\n', size_t(receiveBuffer.size() - at));
+            at = lineFeed ? static_cast<const char *>(lineFeed) - data + 1 : receiveBuffer.size();
             fed = at;
+            if (!lineFeed)
+                break;
+            skippingLine = false;
             if (pictureBytesPending > 0)
                 break;
             continue;
         }
+        const char c = receiveBuffer.at(at++);
         const bool closed = markupScanner.advance(c);
+        if (markupScanner.attributeCount() > maxAttributes) {
+            // The element never reaches the reader; its document is in error.
+            fed = at;
+            xmlReader->clear();
+            markupScanner.reset();
+            skippingLine = true;
+            emit error(QStringLiteral("response element with more than %1 attributes").arg(maxAttributes));
+            continue;
+        }
         const bool lineEnd = c == '\n' && markupScanner.inText();
         if (lineEnd || (closed && at - fed >= feedPieceBytes)) {
             const bool ended = decodePiece(QByteArrayView(receiveBuffer).sliced(fed, at - fed));
@@ -165,6 +184,18 @@ void clControlInterface::refuse(const QString &message)
     xmlReader.reset();
     emit error(message);
     controlSocket->abort();
+}
+
+void clControlInterface::resetDecoder()
+{
+    // Whatever a lost connection left half read belongs to no later answer.
+    receiveBuffer.clear();
+    receiveScanned = 0;
+    skippingLine = false;
+    markupScanner.reset();
+    pictureBytesPending = 0;
+    pictureData.clear();
+    elementStack.clear();
 }
 
 void clControlInterface::takePayload()
@@ -229,16 +260,16 @@ bool clControlInterface::decodePiece(QByteArrayView piece)
 
 void clControlInterface::handleStartElement()
 {
+    if (elementStack.size() >= maxElementDepth) {
+        refuse(QStringLiteral("response nests elements deeper than %1").arg(maxElementDepth));
+        return;
+    }
     const QString name = xmlReader->name().toString();
     if (probing) {
         probeStartElement(name);
         return;
     }
     const QString parent = elementStack.isEmpty() ? QString() : elementStack.last();
-    if (elementStack.size() >= maxElementDepth) {
-        refuse(QStringLiteral("response nests elements deeper than %1").arg(maxElementDepth));
-        return;
-    }
     const QXmlStreamAttributes attributes = xmlReader->attributes();
 
     const auto matches = [&](const StartRule &rule) {

@@ -18,6 +18,8 @@ public:
     // scanner in text again.
     bool advance(char c);
     bool inText() const { return state == Text; }
+    // Attribute values opened so far in the current (or last) start tag.
+    int attributeCount() const { return attributes; }
     // How many bytes from p on would change nothing that advance() reports:
     // text up to a '<' or line feed, a quoted value up to its quote, the rest
     // of a tag up to a quote or '>'. Most of a listing is such bytes, so the
@@ -56,6 +58,7 @@ private:
     // section, '?' in an instruction.
     int run = 0;
     int depth = 0; // '[' nesting in a declaration
+    int attributes = 0;
 };
 
 #endif

@@ -24,6 +24,15 @@ const QStringList coverNames = {QStringLiteral("cover.jpg"), QStringLiteral("cov
                                 QStringLiteral("folder.jpeg"), QStringLiteral("folder.png"),
                                 QStringLiteral("front.jpg"), QStringLiteral("front.png")};
 
+// A regular file under `root` once every link on the way is resolved: a link
+// in the library must not hand out a file from elsewhere on the host.
+bool isInside(const QString &root, const QString &path)
+{
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    return target.isFile()
+           && target.filePath().startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
 QString pictureTypeFor(const QByteArray &bytes)
 {
     return bytes.startsWith("\x89PNG\r\n\x1a\n") ? QStringLiteral("image/png")
@@ -285,7 +294,7 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
                 dir.entryList({cover}, QDir::Files | QDir::Readable | QDir::CaseSensitive);
             const QStringList any = matches.isEmpty()
                 ? dir.entryList({cover}, QDir::Files | QDir::Readable) : matches;
-            if (any.isEmpty())
+            if (any.isEmpty() || !isInside(library.root, dir.filePath(any.first())))
                 continue;
             QFile file(dir.filePath(any.first()));
             if (file.size() > maxCoverBytes || !file.open(QIODevice::ReadOnly))

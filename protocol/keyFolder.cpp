@@ -27,8 +27,12 @@ QString engineKeyFolder(const QString &engineName)
         && !engineName.contains(QChar(0));
     if (!plainName)
         return QString();
-    return keyFolder() + QLatin1Char('/') + QLatin1String(engineFolders) + QLatin1Char('/')
-        + engineName;
+    return engineFoldersParent() + QLatin1Char('/') + engineName;
+}
+
+QString engineFoldersParent()
+{
+    return keyFolder() + QLatin1Char('/') + QLatin1String(engineFolders);
 }
 
 } // namespace protocol

@@ -21,6 +21,8 @@ QString keyFolder();
 // The folder of the engine of this name under keyFolder(); empty for a name
 // that is no plain file name, which then has no folder of its own.
 QString engineKeyFolder(const QString &engineName);
+// The folder that holds the engines' own folders.
+QString engineFoldersParent();
 
 } // namespace protocol
 

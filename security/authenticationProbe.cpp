@@ -12,6 +12,11 @@ bool clControlInterface::loadKeys(const QString &engineName)
     return security->keysProvisioned();
 }
 
+bool clControlInterface::keysForOtherEnginesOnly() const
+{
+    return security->keysForOtherEnginesOnly();
+}
+
 void clControlInterface::probeAuthentication()
 {
     if (!xmlWriter)

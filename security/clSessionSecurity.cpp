@@ -24,6 +24,11 @@ bool clSessionSecurity::keysProvisioned() const
     return keys->keysProvisioned;
 }
 
+bool clSessionSecurity::keysForOtherEnginesOnly() const
+{
+    return keys->otherEnginesOnly;
+}
+
 QByteArray clSessionSecurity::sessionKey() const
 {
     return QByteArray(reinterpret_cast<const char *>(keys->sessionKey.begin()),

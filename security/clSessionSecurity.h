@@ -27,18 +27,24 @@ public:
     clSessionSecurity &operator=(const clSessionSecurity &) = delete;
 
     // Reads the key files once: those of the engine of this name (the host as
-    // typed, or the discovered name) when it has a folder of its own, else the
-    // default pair. Unusable files are skipped.
+    // typed, or the discovered name, in any case) when it has a folder of its
+    // own, else the default pair. Unusable files are skipped.
     void loadKeys(const QString &engineName = QString());
     // A key file exists for the engine, whether or not it loaded: the engine
     // must then prove itself before anything is sent.
     bool keysProvisioned() const;
+    // No key file for the engine, while other engines have theirs: likely a
+    // name spelled another way, and the session goes unprotected.
+    bool keysForOtherEnginesOnly() const;
 
-    // Checks the engine's signature over its key-agreement value and derives
-    // the session key from that value. Returns the failure message, or nothing
-    // when the new session key is in place; a failure keeps the earlier key.
+    // Checks the engine's signature over its key-agreement value, refuses a
+    // value accepted before (other than the current session's, on the same
+    // connection), remembers the new one and derives the session key from
+    // it. Returns the failure message, or nothing when the new session key
+    // is in place; a failure keeps the earlier key.
     std::optional<QString> authenticate(const QByteArray &publicValue,
-                                        const QByteArray &signature);
+                                        const QByteArray &signature,
+                                        bool sameConnection = false);
 
     // Seals a text under the session key with a fresh nonce, or with the one
     // given. Throws std::exception when the key cannot seal.

@@ -31,8 +31,7 @@ using protocol::verificationKeyFile;
 
 // A private key that anyone but its owner may touch is not trusted, the rule
 // ssh applies to its identity files.
-static const QFile::Permissions foreignAccess = QFile::ReadGroup | QFile::WriteGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr mode_t foreignAccess = S_IRWXG | S_IRWXO;
 
 // A PEM key is well under a kilobyte; a larger file is not a key, and reading
 // it (or a device that never ends) would only cost time and memory.
@@ -40,7 +39,7 @@ constexpr off_t maxKeyFileBytes = 64 * 1024;
 
 // Whoever may write the public key, or swap files in its folder, could make
 // the client trust an engine of their choosing; ssh refuses such files too.
-static const QFile::Permissions foreignWrite = QFile::WriteGroup | QFile::WriteOther;
+constexpr mode_t foreignWrite = S_IWGRP | S_IWOTH;
 
 static QString keyPath(const QString &folder, const char *name)
 {
@@ -53,59 +52,136 @@ static bool holdsKeyFile(const QString &folder)
         || QFileInfo::exists(keyPath(folder, agreementKeyFile));
 }
 
-// The engine's own folder when it holds a key file, else the default one. The
-// two pairs are never mixed: half of one with half of the other cannot work.
-static QString chooseKeyFolder(const QString &engineName)
+// The engines' folders that hold a key file, in name order.
+static QStringList engineFolders()
 {
-    const QString engineFolder = protocol::engineKeyFolder(engineName);
-    return !engineFolder.isEmpty() && holdsKeyFile(engineFolder) ? engineFolder
-                                                                 : protocol::keyFolder();
+    const QDir parent(protocol::engineFoldersParent());
+    QStringList folders;
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                QDir::Name)) {
+        if (holdsKeyFile(parent.filePath(name)))
+            folders.append(parent.filePath(name));
+    }
+    return folders;
 }
 
-static void ignoreKeyFile(const QString &path, const char *reason)
+// The engine's own folder: the name as typed in any case, since host names
+// and engine names are compared without it elsewhere too; the exact
+// spelling wins over another. Empty when there is none.
+static QString engineFolderFor(const QString &engineName, const QStringList &folders)
 {
-    print("ignoring key file %s: %s", printable(path).constData(), reason);
+    if (protocol::engineKeyFolder(engineName).isEmpty())
+        return QString();
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const QString &folder : folders) {
+            if (QFileInfo(folder).fileName().compare(engineName, sensitivity) == 0)
+                return folder;
+        }
+    }
+    return QString();
 }
 
-// The file's bytes, or false with the key file named in a debug line. Only a
+// Prints the note about a key file that is present but not used, and keeps
+// its reason for the failure the authentication will report.
+static void ignoreKeyFile(const QString &path, const QString &reason, QString *problem)
+{
+    print("ignoring key file %s: %s", printable(path).constData(), printable(reason).constData());
+    *problem = reason;
+}
+
+static void ignoreKeyFile(const QString &path, const char *reason, QString *problem)
+{
+    ignoreKeyFile(path, QString::fromLatin1(reason), problem);
+}
+
+// Who may own a key file or a folder on its way: the user, or the system.
+static bool trustedOwner(uid_t owner)
+{
+    return owner == 0 || owner == ::getuid();
+}
+
+// Why this folder could let someone else put a key file of their choosing in
+// place; empty when it cannot. Above a key's own folder, one that others may
+// write to is allowed where the sticky bit keeps them from renaming or
+// removing what is not theirs and root owns it, as /tmp.
+static QString folderProblem(const QString &folder, bool keyFolder, const QString &named)
+{
+    struct stat status{};
+    const QString name = folder == named ? QStringLiteral("its folder") : folder;
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QStringLiteral("%1 cannot be examined").arg(name);
+    if (!trustedOwner(status.st_uid))
+        return QStringLiteral("%1 is owned by another user").arg(name);
+    const bool foreignWritable = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool stickyRoot = (status.st_mode & S_ISVTX) && status.st_uid == 0;
+    if (foreignWritable && (keyFolder || !stickyRoot))
+        return QStringLiteral("group or others may write to %1").arg(name);
+    return QString();
+}
+
+// Checks the folders on the way to a key file, both those it is named
+// through and those its links lead to, up to the root.
+static QString pathProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString named = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString target = file.canonicalFilePath();
+    const QString resolved = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
+    for (const QString &start : {named, resolved}) {
+        QString folder = start;
+        for (bool keyFolder = true; !folder.isEmpty(); keyFolder = false) {
+            const QString problem = folderProblem(folder, keyFolder, named);
+            if (!problem.isEmpty())
+                return problem;
+            const QString parent = QFileInfo(folder).absolutePath();
+            folder = parent == folder ? QString() : parent;
+        }
+    }
+    return QString();
+}
+
+// The file's bytes, or false with the key file named in a note. Only a
 // regular file of bounded size is read; opening does not wait on a pipe.
-static bool readKeyFile(const QString &path, std::vector<uint8_t> &content)
+static bool readKeyFile(const QString &path, mode_t forbiddenMode, const char *forbiddenReason,
+                        std::vector<uint8_t> &content, QString *problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        ignoreKeyFile(path, "not readable");
+        ignoreKeyFile(path, "not readable", problem);
         return false;
     }
     struct stat status{};
-    const char *problem = nullptr;
+    const char *reason = nullptr;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        problem = "not a regular file";
+        reason = "not a regular file";
+    else if (!trustedOwner(status.st_uid))
+        reason = "owned by another user";
+    else if (status.st_mode & forbiddenMode)
+        reason = forbiddenReason;
     else if (status.st_size > maxKeyFileBytes)
-        problem = "larger than 65536 bytes";
+        reason = "larger than 65536 bytes";
     // One byte beyond the limit tells a file that grew since fstat.
     content.resize(size_t(maxKeyFileBytes) + 1);
     size_t length = 0;
-    while (!problem && length < content.size()) {
+    while (!reason && length < content.size()) {
         const ssize_t n = ::read(fd, content.data() + length, content.size() - length);
         if (n == 0)
             break;
         if (n < 0 && errno != EINTR)
-            problem = "not readable";
+            reason = "not readable";
         else if (n > 0)
             length += size_t(n);
     }
     ::close(fd);
-    if (!problem && length > size_t(maxKeyFileBytes))
-        problem = "larger than 65536 bytes";
-    if (problem) {
-        ignoreKeyFile(path, problem);
+    if (!reason && length > size_t(maxKeyFileBytes))
+        reason = "larger than 65536 bytes";
+    if (reason) {
+        ignoreKeyFile(path, reason, problem);
         return false;
     }
     content.resize(length);
     return true;
 }
-
-static const char *const wrongKeyType = "not an Ed25519 public key";
 
 // The engine's public key from the bytes of a file, or null with the reason.
 // Library messages about malformed bytes can quote them, so none of them is
@@ -124,49 +200,34 @@ static std::unique_ptr<Botan::Public_Key> decodeVerificationKey(const std::vecto
     // The engine signs with Ed25519; any other key would fail inside the
     // library with a message of its own.
     if (!dynamic_cast<const Botan::Ed25519_PublicKey *>(key.get())) {
-        *problem = wrongKeyType;
+        *problem = "not an Ed25519 public key";
         return nullptr;
     }
     return key;
 }
 
-static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, bool &wrongType)
+static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, QString *problem)
 {
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        ignoreKeyFile(path, "not a regular file");
-        return nullptr;
-    }
-    if (file.permissions() & foreignWrite) {
-        ignoreKeyFile(path, "group or others may write to it");
-        return nullptr;
-    }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content))
+    if (!readKeyFile(path, foreignWrite, "group or others may write to it", content, problem))
         return nullptr;
-    const char *problem = nullptr;
-    std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &problem);
-    if (!key) {
-        ignoreKeyFile(path, problem);
-        wrongType = problem == wrongKeyType;
-    }
+    const char *reason = nullptr;
+    std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &reason);
+    if (!key)
+        ignoreKeyFile(path, reason, problem);
     return key;
 }
 
-static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path)
+static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path, QString *problem)
 {
-    if (QFileInfo(path).permissions() & foreignAccess) {
-        ignoreKeyFile(path, "group or others have access to it");
-        return nullptr;
-    }
     std::vector<uint8_t> content;
-    if (!readKeyFile(path, content))
+    if (!readKeyFile(path, foreignAccess, "group or others have access to it", content, problem))
         return nullptr;
     try {
         Botan::DataSource_Memory source(content);
         return Botan::PKCS8::load_key(source);
     } catch (...) {
-        ignoreKeyFile(path, "not a readable unencrypted private key");
+        ignoreKeyFile(path, "not a readable unencrypted private key", problem);
         return nullptr;
     }
 }
@@ -176,34 +237,46 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     if (keys->keysLoaded)
         return;
     keys->keysLoaded = true;
-    const QString folderPath = chooseKeyFolder(engineName);
+    // The engine's own folder wins over the default one. The two pairs are
+    // never mixed: half of one with half of the other cannot work.
+    const QStringList folders = engineFolders();
+    const QString engineFolder = engineFolderFor(engineName, folders);
+    const QString folderPath = engineFolder.isEmpty() ? protocol::keyFolder() : engineFolder;
     keys->keysProvisioned = holdsKeyFile(folderPath);
-    const QString verificationPath = keyPath(folderPath, verificationKeyFile);
-    const QString agreementPath = keyPath(folderPath, agreementKeyFile);
-    const QFileInfo folder(folderPath);
-    if (folder.exists() && (folder.permissions() & foreignWrite)) {
-        for (const QString &path : {verificationPath, agreementPath}) {
-            if (QFileInfo::exists(path))
-                ignoreKeyFile(path, "group or others may write to its folder");
-        }
-        return;
+    keys->otherEnginesOnly = !keys->keysProvisioned && !folders.isEmpty();
+    keys->folder = folderPath;
+    keys->verificationPath = keyPath(folderPath, verificationKeyFile);
+    keys->agreementPath = keyPath(folderPath, agreementKeyFile);
+    keys->verificationProblem = keys->agreementProblem = QStringLiteral("no such file");
+    // Files owned by someone else, or in reach of someone else through a
+    // folder on their way, are ignored: the keys decide whom the client trusts.
+    if (QFileInfo::exists(keys->verificationPath)) {
+        keys->verificationProblem = pathProblem(keys->verificationPath);
+        if (!keys->verificationProblem.isEmpty())
+            ignoreKeyFile(keys->verificationPath, keys->verificationProblem, &keys->verificationProblem);
+        else
+            keys->verificationKey = readPublicKey(keys->verificationPath, &keys->verificationProblem);
     }
-    if (QFileInfo::exists(verificationPath))
-        keys->verificationKey = readPublicKey(verificationPath, keys->verificationKeyWrongType);
-    if (QFileInfo::exists(agreementPath))
-        loadAgreementKey(agreementPath);
+    if (QFileInfo::exists(keys->agreementPath)) {
+        keys->agreementProblem = pathProblem(keys->agreementPath);
+        if (!keys->agreementProblem.isEmpty())
+            ignoreKeyFile(keys->agreementPath, keys->agreementProblem, &keys->agreementProblem);
+        else
+            loadAgreementKey(keys->agreementPath);
+    }
 }
 
 void clSessionSecurity::loadAgreementKey(const QString &path)
 {
-    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path);
+    QString *problem = &keys->agreementProblem;
+    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path, problem);
     if (!stored)
         return;
     // A standard EC key loads as a signature key, which refuses key agreement;
     // the same curve and private value make the agreement key.
     const auto *ecKey = dynamic_cast<const Botan::EC_PrivateKey *>(stored.get());
     if (!ecKey) {
-        ignoreKeyFile(path, "not an elliptic-curve private key");
+        ignoreKeyFile(path, "not an elliptic-curve private key", problem);
         return;
     }
     try {
@@ -214,7 +287,7 @@ void clSessionSecurity::loadAgreementKey(const QString &path)
     } catch (...) {
         keys->keyAgreement.reset();
         keys->agreementKey.reset();
-        ignoreKeyFile(path, "not usable for key agreement");
+        ignoreKeyFile(path, "not usable for key agreement", problem);
     }
 }
 
@@ -224,5 +297,8 @@ bool clSessionSecurity::useVerificationKey(const QByteArray &encoded)
     keys->verificationKey =
         decodeVerificationKey(std::vector<uint8_t>(encoded.cbegin(), encoded.cend()), &problem);
     keys->keysLoaded = true;
+    keys->keysProvisioned = true;
+    keys->verificationPath = QStringLiteral("the verification key given");
+    keys->verificationProblem = QLatin1String(problem);
     return keys->verificationKey != nullptr;
 }

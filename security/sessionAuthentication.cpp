@@ -2,32 +2,56 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 #include "keyFolder.h"
+#include "print.h"
+#include "replayRecord.h"
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
 #include <QXmlStreamReader>
 
 #include <exception>
+#include <optional>
 
-static const char *const authenticationFailure = "authentication failure";
-static const char *const signatureFailure = "signature verification failed";
+// The failures name the key file to look at; the front end puts the engine's
+// name before them.
+static QString cannotAuthenticate(const QString &path, const QString &problem)
+{
+    return QStringLiteral("cannot authenticate: %1: %2").arg(path, problem);
+}
+
+// A failure inside the library: its own message, or a plain one.
+static QString cannotAuthenticate(const char *libraryMessage)
+{
+    return QStringLiteral("cannot authenticate: %1")
+        .arg(libraryMessage ? QString::fromUtf8(libraryMessage)
+                            : QStringLiteral("the engine's key value is not usable"));
+}
 
 static std::vector<uint8_t> toVector(const QByteArray &bytes)
 {
     return std::vector<uint8_t>(bytes.cbegin(), bytes.cend());
 }
 
+// Accepting a value runs once per connection; a note says when it could not
+// be remembered, since a later replay of it would then pass.
+static void rememberValue(ReplayRecord &record, const QByteArray &digest)
+{
+    if (const std::optional<QString> problem = record.add(digest))
+        print("cannot record the engine's authentication in %s: %s",
+              printable(record.path()).constData(), printable(*problem).constData());
+}
+
 std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicValue,
-                                                       const QByteArray &signature)
+                                                       const QByteArray &signature,
+                                                       bool sameConnection)
 {
     try {
-        if (!keys->verificationKey) {
-            if (keys->verificationKeyWrongType)
-                return QStringLiteral("%1 is not an %2 public key")
-                    .arg(QLatin1String(protocol::verificationKeyFile),
-                         QLatin1String(protocol::signatureScheme));
-            return QString::fromLatin1(authenticationFailure);
-        }
+        // A key file that cannot be used is the thing to mend, whatever the
+        // engine sent.
+        if (!keys->verificationKey)
+            return cannotAuthenticate(keys->verificationPath, keys->verificationProblem);
+        if (!keys->keyAgreement && !keys->agreementPath.isEmpty())
+            return cannotAuthenticate(keys->agreementPath, keys->agreementProblem);
         // The signature covers the decoded value, not its Base64 text. Ed25519
         // has a single fixed-length signature form, the IEEE 1363 one; the
         // library accepts no other for it.
@@ -35,31 +59,53 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
                                     Botan::IEEE_1363);
         verifier.update(toVector(publicValue));
         if (!verifier.check_signature(toVector(signature)))
-            return QString::fromLatin1(signatureFailure);
+            return QStringLiteral("the engine's signature does not match %1").arg(keys->verificationPath);
+        // Only a verification key given in memory comes without an agreement key.
         if (!keys->keyAgreement)
-            return QString::fromLatin1(authenticationFailure);
+            return cannotAuthenticate("no key-agreement key");
+        // The signature covers the value alone, so a recorded one verifies
+        // for ever: only its novelty tells a live engine from a recording.
+        // The session's own value may come again on its connection.
+        const QByteArray digest = ReplayRecord::digestOf(publicValue);
+        const bool repeatsSession = sameConnection && digest == keys->sessionDigest;
+        std::optional<ReplayRecord> record;
+        if (!keys->folder.isEmpty() && !repeatsSession) {
+            record.emplace(keys->folder);
+            if (record->contains(digest))
+                return QStringLiteral(
+                    "the engine repeated an earlier authentication (replay?); nothing was sent");
+        }
         // Assigned only once derived, so that a failure keeps the earlier key.
-        keys->sessionKey = keys->keyAgreement->derive_key(
+        Botan::SymmetricKey derived = keys->keyAgreement->derive_key(
             protocol::sessionKeyBytes, reinterpret_cast<const uint8_t *>(publicValue.constData()),
             static_cast<size_t>(publicValue.size()), nullptr, 0);
+        if (record)
+            rememberValue(*record, digest);
+        keys->sessionKey = derived;
+        keys->sessionDigest = digest;
         return std::nullopt;
     } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
+        return cannotAuthenticate(failure.what());
     } catch (...) {
-        return QString::fromLatin1(authenticationFailure);
+        return cannotAuthenticate(nullptr);
     }
 }
 
 void clControlInterface::handleSessionAuthentication()
 {
+    // Without key files for the engine nothing can be checked: the element
+    // is no failure, and the session stays in clear text.
+    security->loadKeys();
+    if (!security->keysProvisioned())
+        return;
     try {
         // Characters outside the Base64 alphabet are skipped, as for every binary attribute.
         const QXmlStreamAttributes attributes = xmlReader->attributes();
         const QByteArray publicValue = attr::base64Bytes(attributes, QLatin1String("public_key"));
         const QByteArray signature = attr::base64Bytes(attributes, QLatin1String("signature"));
-        security->loadKeys();
-        if (const std::optional<QString> failure = security->authenticate(publicValue, signature)) {
-            emit error(*failure);
+        if (const std::optional<QString> failure =
+                security->authenticate(publicValue, signature, isAuthenticated)) {
+            emit authenticationFailed(*failure);
             return;
         }
         // The session key is in place before the flag, and both before the
@@ -68,8 +114,8 @@ void clControlInterface::handleSessionAuthentication()
         isAuthenticated = true;
         emit authenticated();
     } catch (const std::exception &failure) {
-        emit error(QString::fromUtf8(failure.what()));
+        emit authenticationFailed(cannotAuthenticate(failure.what()));
     } catch (...) {
-        emit error(QString::fromLatin1(authenticationFailure));
+        emit authenticationFailed(cannotAuthenticate(nullptr));
     }
 }

@@ -3,6 +3,8 @@
 
 #include "clSessionSecurity.h"
 
+#include <QString>
+
 #include <botan/ecc_key.h>
 #include <botan/pubkey.h>
 #include <botan/rng.h>
@@ -24,9 +26,20 @@ struct clSessionSecurity::Keys
     std::unique_ptr<Botan::PK_Key_Agreement> keyAgreement;
     std::unique_ptr<Botan::Public_Key> publicKey;
     std::unique_ptr<Botan::Public_Key> verificationKey;
-    // server.pub held a key, but not one the engine signs with.
-    bool verificationKeyWrongType = false;
+    // The folder the key files came from, which also keeps the record of
+    // the engine key values accepted; empty for a key given in memory.
+    QString folder;
+    // The digest of the engine key value of the current session.
+    QByteArray sessionDigest;
+    // The key files read, and why each is not usable ("no such file", or the
+    // reason of its note); empty for a usable one.
+    QString verificationPath;
+    QString agreementPath;
+    QString verificationProblem;
+    QString agreementProblem;
     bool keysLoaded = false;
+    // Other engines have keys, this one none, and there is no default pair.
+    bool otherEnginesOnly = false;
     bool keysProvisioned = false;
 };
 

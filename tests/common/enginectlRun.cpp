@@ -63,6 +63,9 @@ QProcessEnvironment enginectlEnvironment(const QString &configHome)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ENGINECTL_HOST"));
     environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
+    // A warning of Qt's own reaching the user is a fault of the client: it
+    // ends the run with a signal, which every test notices.
+    environment.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        configHome.isEmpty() ? emptyConfigHome() : configHome);
     return environment;

@@ -420,10 +420,11 @@ void tst_emulatorEndToEnd::authenticatedSession()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(ctl({"--get-status"}, config).lines.value(0).startsWith("status: 2 0/2 "));
 
-    // Without the keys the client cannot authenticate and sees no URIs.
+    // Without the keys the client cannot check the engine: the answer stands,
+    // but its media locations stay sealed.
     run = ctl({"--playlist-get"});
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.lines.contains("error: authentication failure"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.lines.join('\n').contains("error:"));
     QVERIFY(!run.lines.join('\n').contains("radio.example"));
 }
 

@@ -179,13 +179,16 @@ void tst_secureSessions::nothingAfterTheProbeWithoutProof_data()
     QTest::addColumn<QString>("config");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("line"); // %1: the host as typed
+    QTest::addColumn<QString>("line"); // %1: the host as typed, %F: the test's folder
     QTest::addColumn<QByteArray>("sent");
 
     const QByteArray plainAdd = document("<PlaylistAdd uri=\"" + streamUri.toUtf8()
                                          + "\" queued=\"0\" clear=\"0\" start=\"0\" freewheel=\"0\"/>");
     const QString notAuthenticated = QStringLiteral("error: %1 did not authenticate; nothing was sent");
-    const QString wrongSignature = QStringLiteral("error: signature verification failed");
+    const QString wrongSignature =
+        QStringLiteral("error: %1: the engine's signature does not match %F/wrong/enginectl/server.pub");
+    const QString ownWrongSignature = QStringLiteral(
+        "error: %1: the engine's signature does not match %F/ownWrong/enginectl/engines/127.0.0.1/server.pub");
 
     QTest::newRow("engine never authenticates: queue form")
         << int(Plain) << "right" << QStringList{streamUri} << 2 << notAuthenticated << probe;
@@ -206,7 +209,14 @@ void tst_secureSessions::nothingAfterTheProbeWithoutProof_data()
         << int(Secured) << "ownRight" << QStringList{"--playlist-clear"} << 0 << QString()
         << probe + document("<PlaylistClear/>");
     QTest::newRow("the engine's own wrong pair wins over the right default pair")
-        << int(Secured) << "ownWrong" << QStringList{"--play"} << 2 << wrongSignature << probe;
+        << int(Secured) << "ownWrong" << QStringList{"--play"} << 2 << ownWrongSignature << probe;
+    // Without keys the client cannot check the engine: the command goes out
+    // once, in clear text, and its own answer stands.
+    QTest::newRow("no keys, authenticating engine: --stop")
+        << int(Secured) << "none" << QStringList{"--stop"} << 0 << QString()
+        << document("<Stop/>");
+    QTest::newRow("no keys, authenticating engine: queue form")
+        << int(Secured) << "none" << QStringList{streamUri} << 0 << QString() << plainAdd;
     QTest::newRow("another engine's pair is not used")
         << int(Secured) << "otherEngine" << QStringList{"--playlist-clear"} << 0 << QString()
         << probe + document("<PlaylistClear/>");
@@ -223,8 +233,10 @@ void tst_secureSessions::nothingAfterTheProbeWithoutProof()
 
     const ClientRun run = ctl(Engine(engine), arguments, config);
     QVERIFY(run.finished);
+    QString filled = line;
+    filled.replace(QLatin1String("%F"), folder.path());
     const QStringList expected = line.isEmpty() ? QStringList()
-        : QStringList{line.contains("%1") ? line.arg(host(Engine(engine))) : line};
+        : QStringList{filled.contains("%1") ? filled.arg(host(Engine(engine))) : filled};
     QCOMPARE(run.lines, expected);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE((engine == Secured ? toSecured : toPlain)->takeToEngine(), sent);

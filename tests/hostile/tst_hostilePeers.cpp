@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr qsizetype tenMegabytes = 10 * 1000 * 1000;
 constexpr int deepNesting = 10000;
 
 const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-const QByteArray hungUp("error: The remote host closed the connection");
+const QByteArray hungUp("error: localhost: The remote host closed the connection");
 
 // Seven levels of ten references each: 10^7 copies of the innermost text if
 // the reader expanded them all.
@@ -36,6 +38,15 @@ QByteArray entityBomb()
         entities += "<!ENTITY l" + QByteArray::number(level) + " \"" + reference.repeated(10) + "\">";
     }
     return declaration + "<!DOCTYPE GetInfo [" + entities + "]>\n<GetInfo product=\"&l7;\"/>\n";
+}
+
+// Attributes a0="0" … of the given count.
+QByteArray manyAttributes(int count)
+{
+    QByteArray run;
+    for (int i = 0; i < count; ++i)
+        run += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    return run;
 }
 
 QByteArray garbageAuthentication()
@@ -63,7 +74,13 @@ bool provisionKeys(const QString &configDirectory)
 }
 
 // Changes to a provisioned key folder, one per case.
-enum class KeyCase { DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder };
+enum class KeyCase {
+    DevZero, Fifo, Oversized, WritableByOthers, WrongType, OpenFolder, NoClientKey,
+    ForeignOwner, OpenParent, LinkIntoSharedFolder
+};
+
+// A user that is neither the tester nor root.
+constexpr uid_t nobody = 65534;
 
 bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
 {
@@ -84,6 +101,19 @@ bool spoilKeys(const QString &configDirectory, KeyCase keyCase)
                && QFile::copy(configDirectory + QStringLiteral("/keys/client.pub"), serverKey);
     case KeyCase::OpenFolder:
         return chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+    case KeyCase::NoClientKey:
+        return QFile::remove(folder + QStringLiteral("/client.key"));
+    case KeyCase::ForeignOwner:
+        return chown(QFile::encodeName(serverKey).constData(), nobody, gid_t(-1)) == 0;
+    case KeyCase::OpenParent:
+        return chmod(QFile::encodeName(configDirectory).constData(), 0777) == 0;
+    case KeyCase::LinkIntoSharedFolder: {
+        // A folder everyone may write to, sticky as /tmp is.
+        const QString shared = configDirectory + QStringLiteral("/shared");
+        return QDir().mkdir(shared) && chmod(QFile::encodeName(shared).constData(), 01777) == 0
+               && QFile::rename(serverKey, shared + QStringLiteral("/server.pub"))
+               && QFile::link(shared + QStringLiteral("/server.pub"), serverKey);
+    }
     }
     return false;
 }
@@ -173,6 +203,19 @@ void tst_HostilePeers::endsCleanly_data()
                + "</LibraryGet>\n"
         << int(HostilePeer::StaySilent) << false
         << QByteArrayList{"directory /deep []:", "\t///// (0/0/0/0) \"\""} << exitSuccess;
+    // The probe's answer has the limits of every other answer.
+    QTest::newRow("150 000 nested elements in the probe's answer")
+        << getInfo << declaration + "<GetInfo>" + QByteArray("<a>").repeated(150000) + "\n"
+        << int(HostilePeer::StaySilent) << true
+        << QByteArrayList{"error: response nests elements deeper than 100000"} << exitFailure;
+    QTest::newRow("5000 attributes")
+        << getInfo << declaration + "<GetInfo" + manyAttributes(5000) + "/>\n"
+        << int(HostilePeer::StaySilent) << false
+        << QByteArrayList{"error: response element with more than 1000 attributes"} << exitFailure;
+    QTest::newRow("5000 attributes in the probe's answer")
+        << getInfo << declaration + "<GetInfo" + manyAttributes(5000) + "/>\n"
+        << int(HostilePeer::StaySilent) << true
+        << QByteArrayList{"error: response element with more than 1000 attributes"} << exitFailure;
     QTest::newRow("entity expansion bomb")
         << getInfo << entityBomb() << int(HostilePeer::StaySilent) << false
         << QByteArrayList{"error: Entity expands to more characters than the entity expansion limit."}
@@ -201,12 +244,15 @@ void tst_HostilePeers::endsCleanly_data()
         << declaration + "<GetInfo product=\"p\" version=\"v\"><!--\n" + manyLines + "--></GetInfo>\n"
         << int(HostilePeer::StaySilent) << false << QByteArrayList{"p/v//"} << exitSuccess;
 
+    // Without keys nothing can be checked: the answer stands.
     QTest::newRow("garbage authentication, no keys")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"///", "error: authentication failure"} << exitFailure;
+        << QByteArrayList{"///"} << exitSuccess;
     QTest::newRow("garbage authentication, keys provisioned")
         << getInfo << garbageAuthentication() << int(HostilePeer::StaySilent) << true
-        << QByteArrayList{"error: signature verification failed"} << exitFailure;
+        << QByteArrayList{"error: localhost: the engine's signature does not match "
+                          + QFile::encodeName(withKeys.path()) + "/enginectl/server.pub"}
+        << exitFailure;
 }
 
 void tst_HostilePeers::endsCleanly()
@@ -236,26 +282,39 @@ void tst_HostilePeers::endsCleanly()
 void tst_HostilePeers::refusesKeyFile_data()
 {
     QTest::addColumn<int>("keyCase");
-    QTest::addColumn<QByteArrayList>("reasons"); // for server.pub, then client.key
-    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<QByteArrayList>("reasons"); // the notes, for server.pub, then client.key
+    QTest::addColumn<QByteArray>("failure");     // the file named in the error, and why
 
-    const QByteArray authenticationFailure("error: authentication failure");
     QTest::newRow("/dev/zero") << int(KeyCase::DevZero) << QByteArrayList{"not a regular file"}
-                               << authenticationFailure;
+                               << QByteArray("server.pub: not a regular file");
     QTest::newRow("FIFO") << int(KeyCase::Fifo) << QByteArrayList{"not a regular file"}
-                          << authenticationFailure;
+                          << QByteArray("server.pub: not a regular file");
     QTest::newRow("100 KiB") << int(KeyCase::Oversized) << QByteArrayList{"larger than 65536 bytes"}
-                             << authenticationFailure;
+                             << QByteArray("server.pub: larger than 65536 bytes");
     QTest::newRow("writable by others") << int(KeyCase::WritableByOthers)
                                         << QByteArrayList{"group or others may write to it"}
-                                        << authenticationFailure;
+                                        << QByteArray("server.pub: group or others may write to it");
     QTest::newRow("ECDSA key") << int(KeyCase::WrongType)
                                << QByteArrayList{"not an Ed25519 public key"}
-                               << QByteArray("error: server.pub is not an Ed25519 public key");
+                               << QByteArray("server.pub: not an Ed25519 public key");
     QTest::newRow("folder writable by others")
         << int(KeyCase::OpenFolder)
         << QByteArrayList{"group or others may write to its folder", "group or others may write to its folder"}
-        << authenticationFailure;
+        << QByteArray("server.pub: group or others may write to its folder");
+    QTest::newRow("no client.key") << int(KeyCase::NoClientKey) << QByteArrayList()
+                                   << QByteArray("client.key: no such file");
+    // Ownership and the folders on the way, as ssh checks them; %C stands
+    // for the configuration folder.
+    QTest::newRow("owned by another user") << int(KeyCase::ForeignOwner)
+                                           << QByteArrayList{"owned by another user"}
+                                           << QByteArray("server.pub: owned by another user");
+    QTest::newRow("parent folder writable by all")
+        << int(KeyCase::OpenParent)
+        << QByteArrayList{"group or others may write to %C", "group or others may write to %C"}
+        << QByteArray("server.pub: group or others may write to %C");
+    QTest::newRow("link into a folder everyone writes to")
+        << int(KeyCase::LinkIntoSharedFolder) << QByteArrayList{"group or others may write to %C/shared"}
+        << QByteArray("server.pub: group or others may write to %C/shared");
 }
 
 void tst_HostilePeers::refusesKeyFile()
@@ -264,9 +323,15 @@ void tst_HostilePeers::refusesKeyFile()
     QFETCH(QByteArrayList, reasons);
     QFETCH(QByteArray, failure);
 
+    if (KeyCase(keyCase) == KeyCase::ForeignOwner && geteuid() != 0)
+        QSKIP("only root can give a file to another user");
     QTemporaryDir config;
     QVERIFY(provisionKeys(config.path()));
     QVERIFY(spoilKeys(config.path(), KeyCase(keyCase)));
+    const QByteArray configFolder = QFile::encodeName(QFileInfo(config.path()).canonicalFilePath());
+    for (QByteArray &reason : reasons)
+        reason.replace("%C", configFolder);
+    failure.replace("%C", configFolder);
     HostilePeer peer(garbageAuthentication(), HostilePeer::StaySilent);
     QVERIFY2(peer.listen(), qPrintable(peer.errorString()));
     QProcessEnvironment environment = enginectlEnvironment();
@@ -281,7 +346,7 @@ void tst_HostilePeers::refusesKeyFile()
     const QByteArrayList names{"server.pub", "client.key"};
     for (int i = 0; i < reasons.size(); ++i)
         expected << "ignoring key file " + folder + names.at(i) + ": " + reasons.at(i);
-    expected << failure;
+    expected << "error: localhost: cannot authenticate: " + folder + failure;
     QCOMPARE(run.rawLines, expected);
     QCOMPARE(run.exitCode, exitFailure);
     QVERIFY2(run.peakKib <= memoryBoundKib(0), qPrintable(QStringLiteral("peak %1 KiB").arg(run.peakKib)));

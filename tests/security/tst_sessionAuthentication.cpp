@@ -19,8 +19,17 @@
 
 #include <memory>
 
-static const QString authenticationFailure = QStringLiteral("authentication failure");
-static const QString signatureFailure = QStringLiteral("signature verification failed");
+// The failures as the interface reports them; the front end adds the engine.
+static QString signatureFailure(const QString &config)
+{
+    return QStringLiteral("the engine's signature does not match %1")
+        .arg(TestEngine::keyDirectory(config) + QStringLiteral("/server.pub"));
+}
+
+static QString cannotAuthenticate(const QString &path, const QString &reason)
+{
+    return QStringLiteral("cannot authenticate: %1: %2").arg(path, reason);
+}
 
 static QByteArray keyBytes(const Botan::SymmetricKey &key)
 {
@@ -53,12 +62,15 @@ private slots:
     void rejectedElementsChangeNothing();
     void laterElementsReplaceOrKeepTheKey();
     void reconnectReturnsToPlainForms();
+    void acceptedValuesAreNotAcceptedAgain();
+    void recordKeepsTheNewestAndStaysPrivate();
     void unusableKeyFilesAreIgnored_data();
     void unusableKeyFilesAreIgnored();
     void keysMadeByOpenSslWork();
     void probeAnswerReportsOnlyTheAuthentication_data();
     void probeAnswerReportsOnlyTheAuthentication();
     void engineNamesStayInsideTheKeyFolder();
+    void engineFoldersMatchAnySpelling();
 
 private:
     // Sends one element and checks it was decoded completely.
@@ -117,13 +129,13 @@ void SessionAuthenticationTest::successDerivesTheEnginesKey()
 void SessionAuthenticationTest::rejectedElementsChangeNothing_data()
 {
     QTest::addColumn<QString>("forgery");
-    QTest::addColumn<QString>("message"); // empty: the library's own message
+    QTest::addColumn<bool>("signatureFails"); // else the library's own message
 
-    QTest::newRow("signature over the Base64 text") << "base64" << signatureFailure;
-    QTest::newRow("DER signature") << "der" << signatureFailure;
-    QTest::newRow("no signature") << "missing" << signatureFailure;
-    QTest::newRow("value altered after signing") << "altered" << signatureFailure;
-    QTest::newRow("signed value that is no curve point") << "notPoint" << QString();
+    QTest::newRow("signature over the Base64 text") << "base64" << true;
+    QTest::newRow("DER signature") << "der" << true;
+    QTest::newRow("no signature") << "missing" << true;
+    QTest::newRow("value altered after signing") << "altered" << true;
+    QTest::newRow("signed value that is no curve point") << "notPoint" << false;
 }
 
 // The DER form of an Ed25519 signature: its two halves as a sequence of integers.
@@ -142,7 +154,7 @@ static std::vector<uint8_t> derSignature(const std::vector<uint8_t> &plain)
 void SessionAuthenticationTest::rejectedElementsChangeNothing()
 {
     QFETCH(QString, forgery);
-    QFETCH(QString, message);
+    QFETCH(bool, signatureFails);
     const auto engine = TestEngine::provision(config->path());
     QVERIFY(engine);
     std::vector<uint8_t> value = engine->agree().value;
@@ -162,17 +174,19 @@ void SessionAuthenticationTest::rejectedElementsChangeNothing()
     }
 
     QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
     QSignalSpy errors(client.get(), &clControlInterface::error);
     QVERIFY(authenticate(TestEngine::authentication(
         value, forgery == "missing" ? nullptr : &signature)));
 
-    QCOMPARE(errors.count(), 1);
-    const QString reported = errors.first().first().toString();
-    if (message.isEmpty()) {
-        QVERIFY(!reported.isEmpty());
-        QVERIFY(reported != authenticationFailure && reported != signatureFailure);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(failures.count(), 1);
+    const QString reported = failures.first().first().toString();
+    if (signatureFails) {
+        QCOMPARE(reported, signatureFailure(config->path()));
     } else {
-        QCOMPARE(reported, message);
+        QVERIFY2(reported.startsWith("cannot authenticate: "), qPrintable(reported));
+        QVERIFY(reported.size() > QStringLiteral("cannot authenticate: ").size());
     }
     QCOMPARE(authenticated.count(), 0);
     clControlInterfaceProbe probe(*client);
@@ -187,7 +201,7 @@ void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
     QVERIFY(engine);
     clControlInterfaceProbe probe(*client);
     QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
-    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy errors(client.get(), &clControlInterface::authenticationFailed);
 
     const TestEngine::Agreement first = engine->agree();
     const std::vector<uint8_t> firstSignature = engine->sign(first.value);
@@ -201,7 +215,7 @@ void SessionAuthenticationTest::laterElementsReplaceOrKeepTheKey()
     // A failed attempt leaves the session as it was.
     QVERIFY(authenticate(TestEngine::authentication(first.value, &secondSignature)));
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.first().first().toString(), signatureFailure);
+    QCOMPARE(errors.first().first().toString(), signatureFailure(config->path()));
     QVERIFY(probe.isAuthenticated());
     QCOMPARE(probe.security().sessionKey(), keyBytes(second.key));
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("secure_uri"));
@@ -222,12 +236,91 @@ void SessionAuthenticationTest::reconnectReturnsToPlainForms()
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
 
+// A value accepted once, played back on a later connection, is refused; on
+// its own connection the session's value may come again.
+void SessionAuthenticationTest::acceptedValuesAreNotAcceptedAgain()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    const QByteArray element = TestEngine::authentication(agreement.value, &signature);
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
+    QVERIFY(authenticate(element));
+    QVERIFY(authenticate(element));
+    QCOMPARE(authenticated.count(), 2);
+    QCOMPARE(failures.count(), 0);
+
+    // A later connection of this client, and another client, as a later run
+    // would be: the record is on disk.
+    const auto refusedOn = [&](clControlInterface &target) {
+        QSignalSpy refused(&target, &clControlInterface::authenticationFailed);
+        if (!peer->connectClient() || !peer->respond(element) || refused.count() != 1)
+            return false;
+        return refused.first().first().toString()
+                   == QStringLiteral("the engine repeated an earlier authentication (replay?); "
+                                     "nothing was sent")
+            && !clControlInterfaceProbe(target).isAuthenticated();
+    };
+    QVERIFY(refusedOn(*client));
+    clControlInterface other;
+    peer = std::make_unique<ScriptedPeer>(other);
+    QVERIFY(refusedOn(other));
+    peer.reset();
+}
+
+// The record holds the SHA-256 of each accepted value, the newest last, and
+// no more than its bound; it is readable as its folder is.
+void SessionAuthenticationTest::recordKeepsTheNewestAndStaysPrivate()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const QString folder = TestEngine::keyDirectory(config->path());
+    const QString recordPath = folder + QStringLiteral("/seen-authentications");
+    constexpr int bound = 100000;
+    QByteArray full;
+    full.reserve(bound * 32);
+    for (int i = 0; i < bound; ++i)
+        full += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256);
+    QVERIFY(TestEngine::writeFile(recordPath, full, QFile::ReadOwner | QFile::WriteOwner));
+
+    // A value whose digest is on record is refused.
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
+    const std::vector<uint8_t> recorded{'4', '2'};
+    const std::vector<uint8_t> recordedSignature = engine->sign(recorded);
+    QVERIFY(authenticate(TestEngine::authentication(recorded, &recordedSignature)));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures.first().first().toString().startsWith("the engine repeated"));
+
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    QCOMPARE(failures.count(), 1);
+    QFile record(recordPath);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray written = record.readAll();
+    QCOMPARE(written.size(), qsizetype(bound) * 32);
+    QCOMPARE(written.first(32), full.sliced(32, 32)); // the oldest went
+    const QByteArray value(reinterpret_cast<const char *>(agreement.value.data()),
+                           qsizetype(agreement.value.size()));
+    QCOMPARE(written.last(32), QCryptographicHash::hash(value, QCryptographicHash::Sha256));
+    QFile::Permissions expected = QFileInfo(folder).permissions()
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+           | QFile::ReadOther | QFile::WriteOther);
+    QCOMPARE(QFileInfo(recordPath).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             expected);
+    // Nothing of the temporary file is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter("seen-authentications"),
+             QStringList{"seen-authentications"});
+}
+
 void SessionAuthenticationTest::unusableKeyFilesAreIgnored_data()
 {
     QTest::addColumn<QString>("file");    // the file spoiled after provisioning
     QTest::addColumn<QByteArray>("content"); // empty: keep the key
     QTest::addColumn<int>("permissions");
-    QTest::addColumn<QString>("reason");   // empty: no debug line
+    QTest::addColumn<QString>("reason");   // empty: no note, and no failure either
 
     const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray garbage = "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n";
@@ -257,6 +350,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     QFETCH(QString, reason);
     std::optional<TestEngine> engine;
     QString ignoredLine;
+    QString failure;
     if (!file.isEmpty()) {
         engine = TestEngine::provision(config->path());
         QVERIFY(engine);
@@ -267,6 +361,7 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
         else
             QVERIFY(existing.setPermissions(QFile::Permissions(permissions)));
         ignoredLine = QStringLiteral("ignoring key file %1: %2").arg(path, reason);
+        failure = cannotAuthenticate(path, reason);
     }
     // Without a usable engine key the element is signed by a stranger.
     const auto signer = engine ? engine : TestEngine::provision(config->path() + "/elsewhere");
@@ -275,13 +370,16 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
     const std::vector<uint8_t> signature = signer->sign(agreement.value);
 
     QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
     StderrCapture printed;
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     printed.restore();
-    if (!ignoredLine.isEmpty())
-        QCOMPARE(printed.lines(), QStringList{ignoredLine});
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.first().first().toString(), authenticationFailure);
+    // Without key files the element cannot be checked, and is no failure.
+    QCOMPARE(printed.lines(), ignoredLine.isEmpty() ? QStringList() : QStringList{ignoredLine});
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(failures.count(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty())
+        QCOMPARE(failures.first().first().toString(), failure);
     QVERIFY(!clControlInterfaceProbe(*client).isAuthenticated());
     QCOMPARE(uriAttributeOfNextPlaylistAdd(), QStringLiteral("uri"));
 }
@@ -330,7 +428,7 @@ void SessionAuthenticationTest::keysMadeByOpenSslWork()
     const QByteArray signatureBytes = signatureFile.readAll();
     const std::vector<uint8_t> signature(signatureBytes.cbegin(), signatureBytes.cend());
 
-    QSignalSpy errors(client.get(), &clControlInterface::error);
+    QSignalSpy errors(client.get(), &clControlInterface::authenticationFailed);
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     QCOMPARE(errors.count(), 0);
     QCOMPARE(clControlInterfaceProbe(*client).security().sessionKey(),
@@ -393,6 +491,35 @@ void SessionAuthenticationTest::engineNamesStayInsideTheKeyFolder()
         QVERIFY(QFile::copy(config->path() + "/outside/enginectl" + name, own + name));
     clControlInterface other;
     QVERIFY(other.loadKeys(QStringLiteral("engine.local")));
+}
+
+// engines/NAME follows the engine in any spelling; a host without keys while
+// others have theirs is told apart from one that needs none.
+void SessionAuthenticationTest::engineFoldersMatchAnySpelling()
+{
+    const QString engines = TestEngine::keyDirectory(config->path()) + "/engines/";
+    QVERIFY(TestEngine::provision(config->path() + "/made"));
+    QVERIFY(QDir().mkpath(engines + "kitchen"));
+    for (const char *name : {"/server.pub", "/client.key"})
+        QVERIFY(QFile::copy(config->path() + "/made/enginectl" + name, engines + "kitchen" + name));
+
+    const auto load = [](const char *name, bool *otherEnginesOnly) {
+        clControlInterface fresh;
+        const bool provisioned = fresh.loadKeys(QString::fromUtf8(name));
+        *otherEnginesOnly = fresh.keysForOtherEnginesOnly();
+        return provisioned;
+    };
+    bool warned = false;
+    for (const char *name : {"kitchen", "Kitchen", "KITCHEN"}) {
+        QVERIFY2(load(name, &warned), name);
+        QVERIFY(!warned);
+    }
+    QVERIFY(!load("pantry", &warned));
+    QVERIFY(warned);
+    // With a default pair the other engines' folders change nothing.
+    QVERIFY(TestEngine::provision(config->path()));
+    QVERIFY(load("pantry", &warned));
+    QVERIFY(!warned);
 }
 
 QTEST_GUILESS_MAIN(SessionAuthenticationTest)

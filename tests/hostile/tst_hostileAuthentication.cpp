@@ -1,0 +1,155 @@
+// The real enginectl, with keys, against engines that try to pass for the
+// one the keys belong to.
+#include "emulatorProcess.h"
+#include "enginectlRun.h"
+#include "privateNetwork.h"
+#include "testFiles.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray probe = EnginectlRun::document("<GetInfo/>");
+const QByteArray play = EnginectlRun::document("<Play last=\"0\"/>");
+const QByteArray playOk = EnginectlRun::document("<Play result=\"OK\"/>");
+
+// The first answer line of an engine to the probe, as anyone on the wire
+// could record it.
+QByteArray recordProbeAnswer(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(runWaitMs))
+        return {};
+    socket.write(probe);
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(runWaitMs))
+        answer += socket.readAll();
+    return answer.left(answer.indexOf('\n') + 1);
+}
+
+bool waitForRequests(EnginectlRun &run, int count)
+{
+    return QTest::qWaitFor([&] { return run.requests().count('\n') >= count || !run.isRunning(); },
+                           runWaitMs)
+        && run.requests().count('\n') >= count;
+}
+
+} // namespace
+
+class tst_HostileAuthentication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void replayedAuthenticationIsRefused();
+    void keysFollowTheEngineNotTheSpelling_data();
+    void keysFollowTheEngineNotTheSpelling();
+
+private:
+    QTemporaryDir folder;
+};
+
+void tst_HostileAuthentication::initTestCase()
+{
+    const QString why = enterPrivateNetwork();
+    if (why.startsWith(QLatin1String("unshare")))
+        qInfo("sharing the machine's loopback: %s", qUtf8Printable(why));
+    else
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(folder.isValid());
+}
+
+// An engine's answer, signed with the right key, is accepted once; the same
+// answer played back later is refused before anything of the command leaves.
+void tst_HostileAuthentication::replayedAuthenticationIsRefused()
+{
+    const QString keys = folder.filePath("keys");
+    const QString config = folder.filePath("config");
+    QVERIFY(makeProvisionedKeys(keys, config));
+    EmulatorProcess engine;
+    QVERIFY2(engine.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--keys", keys}),
+             qPrintable(engine.log()));
+    const QByteArray recorded = recordProbeAnswer(engine.port());
+    QVERIFY2(recorded.contains("<SessionAuthentication "), recorded.constData());
+
+    EnginectlRun run;
+    QVERIFY(run.listen());
+    run.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.start({"localhost", "--play"});
+    QVERIFY(run.waitForRequest());
+    QVERIFY(run.reply(recorded));
+    QVERIFY(waitForRequests(run, 2));
+    QVERIFY(run.reply(playOk));
+    QVERIFY(run.waitForFinished());
+    QCOMPARE(run.lines(), QStringList());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.requests(), probe + play);
+
+    QVERIFY(run.run({"localhost", "--play"}, recorded));
+    QCOMPARE(run.lines(),
+             QStringList{"error: localhost: the engine repeated an earlier authentication (replay?); "
+                         "nothing was sent"});
+    QCOMPARE(run.exitCode(), 2);
+    QCOMPARE(run.requests(), probe);
+}
+
+void tst_HostileAuthentication::keysFollowTheEngineNotTheSpelling_data()
+{
+    QTest::addColumn<QString>("engineFolder"); // below engines/, holding the keys
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("status");
+
+    const QByteArray info = EnginectlRun::document("<GetInfo/>");
+    const QString unprotected =
+        QStringLiteral("localhost: no keys for this engine; the session is not protected");
+    QTest::newRow("another spelling of the host uses its keys")
+        << "localhost" << QStringList{"LOCALHOST", "--get-info"} << probe
+        << QStringList{"error: LOCALHOST did not authenticate; nothing was sent"} << QByteArray()
+        << 2;
+    QTest::newRow("only other engines have keys: a warning, then the answer")
+        << "kitchen" << QStringList{"localhost", "--get-info"} << info
+        << QStringList{unprotected, "p/1/x/e"} << QByteArray() << 0;
+    QTest::newRow("the same warning as an object")
+        << "kitchen" << QStringList{"--json", "localhost", "--get-info"} << info << QStringList()
+        << QByteArray("{\"type\":\"warning\",\"message\":\"" + unprotected.toUtf8()
+                      + "\"}\n{\"type\":\"info\",\"product\":\"p\",\"version\":\"1\","
+                        "\"platform\":\"x\",\"engine\":\"e\"}\n")
+        << 0;
+}
+
+// engines/NAME matches the host as typed in any case; keys for other engines
+// alone do not protect this one, and the run says so.
+void tst_HostileAuthentication::keysFollowTheEngineNotTheSpelling()
+{
+    QFETCH(QString, engineFolder);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, requests);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, output);
+    QFETCH(int, status);
+
+    QTemporaryDir config;
+    QVERIFY(makeEngineKeys(config.filePath("keys")));
+    QVERIFY(provisionClientKeys(config.filePath("keys"),
+                                config.filePath("enginectl/engines/" + engineFolder)));
+    EnginectlRun run;
+    QVERIFY(run.listen());
+    run.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QVERIFY(run.run(arguments, EnginectlRun::document(
+                                   "<GetInfo product=\"p\" version=\"1\" platform=\"x\" engine=\"e\"/>")));
+    QCOMPARE(run.requests(), requests);
+    QCOMPARE(run.lines(), lines);
+    QCOMPARE(run.standardOutput(), output);
+    QCOMPARE(run.exitCode(), status);
+}
+
+QTEST_GUILESS_MAIN(tst_HostileAuthentication)
+#include "tst_hostileAuthentication.moc"
