@@ -26,10 +26,10 @@ const CommandRow commandRows[] = {
     {"--library-load", Kind::Text, "file", Group::Library, "load a library folder on the engine's side",
      [](Interface &i, const Values &v) { i.libraryLoad(v.text); }},
     {"--library-get", Kind::None, nullptr, Group::Library, "list the library's folders and files",
-     [](Interface &i, const Values &) { i.libraryGet(false); }, false, true, false, true},
+     [](Interface &i, const Values &) { i.libraryGet(false); }, false, true, false, nullptr, true},
     {"--library-picture", Kind::Text, "path", Group::Library,
      "save the picture of a library folder as library.png or library.jpg",
-     [](Interface &i, const Values &v) { i.getLibraryPicture(v.text); }, false, true, false, true},
+     [](Interface &i, const Values &v) { i.getLibraryPicture(v.text); }, false, true, false, nullptr, true},
     {"--playlist-remove", Kind::Integer, "index", Group::Playlist, "remove an entry",
      [](Interface &i, const Values &v) { i.playlistRemove(v.integer); }},
     {"--playlist-move-up", Kind::Integer, "index", Group::Playlist, "move an entry up",
@@ -164,7 +164,7 @@ const CommandRow commandRows[] = {
      [](Interface &i, const Values &) { i.libraryGet(false); }, false, false, false, &verbs::find},
     {"--cover", Kind::OptionalText, "file|-", Group::Library,
      "save the playing track's picture to FILE, standard output (-), or as library.png or "
-     "library.jpg", nullptr, false, false, false, &verbs::cover},
+     "library.jpg", nullptr, false, false, false, &verbs::cover, true},
 };
 
 struct GroupTitle
