@@ -81,7 +81,9 @@ void tst_commandLine::usage()
                    "--get-filters|--set-shaping <index>|--get-shapers|--set-rate <index>|"
                    "--get-rates|--volume-range|--set-invert <value>|--set-adaptive <value>|"
                    "--set-repeat <value>|--set-random <value>|--get-display|--set-display <value>|"
-                   "--get-transport|--set-transport <value>|--get-inputs [arg]|-q|uri>\n");
+                   "--get-transport|--set-transport <value>|--get-inputs [arg]|--current|--toggle|"
+                   "--seek-by <offset>|--volume-by <db>|--fade <db>|--replace <uri-or-path>|"
+                   "--find <word>|--cover [file|-]|-q|uri>\n");
     QCOMPARE(engine.lines(), QStringList());
     QCOMPARE(engine.exitCode(), 1);
 }
