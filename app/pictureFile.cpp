@@ -1,4 +1,5 @@
 #include "pictureFile.h"
+#include "print.h"
 
 #include <QFile>
 
@@ -58,6 +59,7 @@ QString writePicture(const QString &target, const QByteArray &data)
 {
     if (target != QLatin1String("-"))
         return savePictureFile(target, data);
+    flushOutput();
     std::clearerr(stdout);
     std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
