@@ -31,9 +31,7 @@ public:
                                       m.value(QStringLiteral("uri")).toString(), status.position,
                                       status.length);
         line += '\n';
-        flushOutput();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
+        writeOutput(stdout, line.constData(), size_t(line.size()));
         finish(clControlApplication::ExitSuccess);
     }
 };

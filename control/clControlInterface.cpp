@@ -51,6 +51,9 @@ clControlInterface::~clControlInterface()
         isAuthenticated = false;
         closeDecoder();
         xmlWriter.reset();
+        // A request written in the run's last moments is still in the
+        // socket's buffer; it leaves now, or never.
+        controlSocket->flush();
         controlSocket->disconnectFromHost();
     }
     // Deleting the socket while it may still signal must not reach our slots.

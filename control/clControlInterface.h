@@ -336,6 +336,12 @@ private:
     // Set from probeAuthentication until the end of the first document read
     // after it, which then reports nothing but the authentication.
     bool probing = false;
+    // Requests written so far, and when the current read began: bytes that
+    // arrived before a request left cannot answer it.
+    quint64 requestsWritten = 0;
+    quint64 requestsBeforeRead = 0;
+    // The rest of the current read is dropped once the document in hand ends.
+    bool dropRestOfRead = false;
     QByteArrayList elementStack;
     QByteArray lastResult;
     bool playlistIsAlbum = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,7 @@ void clControlInterface::onReadyRead()
 void clControlInterface::feed(QByteArrayView bytes)
 {
     receiveBuffer.append(bytes);
+    requestsBeforeRead = requestsWritten;
 
     if (pictureBytesPending > 0) {
         takePayload();
@@ -153,6 +155,12 @@ void clControlInterface::feed(QByteArrayView bytes)
             if (ended) {
                 markupScanner.reset();
                 skippingLine = !lineEnd;
+                if (std::exchange(dropRestOfRead, false)) {
+                    // Up to the end of the line this read ends in.
+                    skippingLine = !receiveBuffer.endsWith('\n');
+                    fed = at = receiveBuffer.size();
+                    break;
+                }
                 if (lineEnd && pictureBytesPending > 0)
                     break;
             }

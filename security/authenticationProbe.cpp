@@ -41,4 +41,10 @@ void clControlInterface::probeEndDocument()
     probing = false;
     if (!isAuthenticated)
         emit notAuthenticated();
+    // The command leaves on authenticated or notAuthenticated. Documents that
+    // came in the same read as the end of the probe's answer were sent
+    // before the engine could have seen it: they answer nothing the run
+    // sent, and must not pass for the command's answer.
+    if (requestsWritten != requestsBeforeRead)
+        dropRestOfRead = true;
 }

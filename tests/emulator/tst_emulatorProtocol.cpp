@@ -180,6 +180,7 @@ private slots:
     void multiLineUpload();
     void picturePayloadFraming();
     void inlinePictures();
+    void playlistAddClearsAndStarts();
     void keygenWritesStandardKeys();
     void secureSession();
     void hostileRequestDoesNotStallOthers_data();
@@ -491,6 +492,36 @@ void tst_emulatorProtocol::inlinePictures()
     const QXmlStreamAttributes item = attributesOf(peer.answer(), "PlaylistItem");
     QCOMPARE(item.value("cover"), QLatin1String("folder.jpg"));
     QCOMPARE(QByteArray::fromBase64(item.value("picture").toLatin1()), jpeg);
+}
+
+void tst_emulatorProtocol::playlistAddClearsAndStarts()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    const auto add = [&](const char *uri, const char *clear, const char *start) {
+        peer.send(document(QByteArray("<PlaylistAdd uri=\"") + uri + "\" queued=\"0\" clear=\"" + clear
+                           + "\" start=\"" + start + "\" freewheel=\"0\"/>"));
+        QCOMPARE(peer.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+    };
+    const auto status = [&] {
+        peer.send(document(R"(<Status subscribe="0"/>)"));
+        const QByteArray report = peer.answer();
+        const QXmlStreamAttributes state = attributesOf(report, "Status");
+        return QStringList{state.value("state").toString(), state.value("track").toString(),
+                           state.value("tracks_total").toString(),
+                           attributesOf(report, "metadata").value("uri").toString()};
+    };
+    add("http://radio.example/a.mp3", "1", "0");
+    add("http://radio.example/b.mp3", "0", "0");
+    QCOMPARE(status(), QStringList({"0", "0", "2", "http://radio.example/a.mp3"}));
+    // Starts at the entry it adds, wherever that lands.
+    add("http://radio.example/c.mp3", "0", "1");
+    QCOMPARE(status(), QStringList({"2", "2", "3", "http://radio.example/c.mp3"}));
+    // Replaces the playlist and plays: the queue form of a replacement.
+    add("http://radio.example/d.mp3", "1", "1");
+    QCOMPARE(status(), QStringList({"2", "0", "1", "http://radio.example/d.mp3"}));
+    add("http://radio.example/e.mp3", "1", "0");
+    QCOMPARE(status(), QStringList({"0", "0", "1", "http://radio.example/e.mp3"}));
 }
 
 void tst_emulatorProtocol::keygenWritesStandardKeys()
