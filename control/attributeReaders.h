@@ -17,8 +17,9 @@ public:
     // The value of the named attribute, or nullptr when the element has none.
     const char *find(const char *name) const
     {
+        // Names differ in their first byte far more often than not.
         for (const char *const *p = pairs; *p; p += 2)
-            if (std::strcmp(*p, name) == 0)
+            if (**p == *name && std::strcmp(*p, name) == 0)
                 return p[1];
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 #include "clSessionSecurity.h"
+#include "print.h"
 
 #include <QTcpSocket>
 
@@ -92,6 +93,8 @@ const clControlInterface::EndRule clControlInterface::endRules[] = {
 
 void clControlInterface::onReadyRead()
 {
+    // The lines this chunk completes leave together once it is decoded.
+    const OutputBlock block;
     feed(controlSocket->readAll());
 }
 

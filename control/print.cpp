@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -32,7 +34,49 @@ bool isControl(char16_t c)
     ::_exit(2);
 }
 
+void writeNow(std::FILE *stream, const char *bytes, std::size_t size)
+{
+    errno = 0;
+    if (std::fwrite(bytes, 1, size, stream) != size || std::fflush(stream) != 0)
+        endOnWriteFailure(stream, errno != 0 ? errno : EIO);
+}
+
+// Lines written while an output block is open wait here and leave together,
+// in one write instead of one per line. Lines for the other stream write the
+// waiting ones first, so the order between the two streams holds.
+struct HeldOutput
+{
+    std::FILE *stream = nullptr;
+    std::string bytes;
+    int blocks = 0;
+};
+HeldOutput held;
+
+// A block of a long listing leaves in writes of about this size, so what
+// waits stays small.
+constexpr std::size_t maxHeldBytes = 64 * 1024;
+
 } // namespace
+
+void flushOutput()
+{
+    if (held.bytes.empty())
+        return;
+    // A failure ends the run inside writeNow; the buffer keeps its capacity.
+    writeNow(held.stream, held.bytes.data(), held.bytes.size());
+    held.bytes.clear();
+}
+
+OutputBlock::OutputBlock()
+{
+    ++held.blocks;
+}
+
+OutputBlock::~OutputBlock()
+{
+    if (--held.blocks == 0)
+        flushOutput();
+}
 
 void print(const char *format, ...)
 {
@@ -63,10 +107,18 @@ void print(const char *format, ...)
 void writeOutput(std::FILE *stream, const char *bytes, std::size_t size)
 {
     // Standard error is unbuffered unless someone changed it; a line must
-    // reach a reader as soon as it is complete either way.
-    errno = 0;
-    if (std::fwrite(bytes, 1, size, stream) != size || std::fflush(stream) != 0)
-        endOnWriteFailure(stream, errno != 0 ? errno : EIO);
+    // reach a reader as soon as it is complete, or its block is, either way.
+    if (held.blocks == 0) {
+        writeNow(stream, bytes, size);
+        return;
+    }
+    if (stream != held.stream) {
+        flushOutput();
+        held.stream = stream;
+    }
+    held.bytes.append(bytes, size);
+    if (held.bytes.size() >= maxHeldBytes)
+        flushOutput();
 }
 
 bool readerHasGone(std::FILE *stream)

@@ -24,6 +24,23 @@ void print(const char *format, ...)
 // on standard error where it can still be written and ends it with status 2.
 void writeOutput(std::FILE *stream, const char *bytes, std::size_t size);
 
+// While one exists, lines are collected and written together when the last
+// one ends (and whenever enough wait): the decoder opens one for each chunk
+// it receives, so a listing leaves in large writes while a line that arrives
+// alone still appears at once.
+class OutputBlock
+{
+public:
+    OutputBlock();
+    ~OutputBlock();
+    OutputBlock(const OutputBlock &) = delete;
+    OutputBlock &operator=(const OutputBlock &) = delete;
+};
+
+// Writes what waits in an open block now: before bytes that bypass
+// writeOutput, and before the process ends without unwinding.
+void flushOutput();
+
 // True when the reader of this stream has closed its end of a pipe, which a
 // follower that prints nothing for a long time must notice without writing.
 bool readerHasGone(std::FILE *stream);
