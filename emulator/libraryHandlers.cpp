@@ -26,8 +26,11 @@ void writeDirectory(ResponseWriter &writer, const LibraryDirectory &directory, b
         .escaped(u"genre"_s, directory.genre)
         .escaped(u"date"_s, directory.date)
         .escaped(u"cover"_s, directory.cover);
-    if (pictures && !directory.picture.isEmpty())
-        writer.base64(u"picture"_s, directory.picture);
+    if (pictures && (!directory.picture.isEmpty() || !directory.pictureFile.isEmpty())) {
+        const QByteArray picture = pictureBytes(directory.picture, directory.pictureFile);
+        if (!picture.isEmpty())
+            writer.base64(u"picture"_s, picture);
+    }
     for (const Track &file : directory.files) {
         writer.startElement(u"LibraryFile"_s);
         writer.text(u"name"_s, file.name)
