@@ -62,10 +62,11 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
     if (!pictures)
         return wholeResponse(plainResult(request, context, false).bytes);
     const QList<LibraryDirectory> directories = context.engine.library.directories();
-    // The listing is made once and shared by every client that asks; only a
-    // response that carries the session's authentication is made afresh, for
-    // its client alone and as the client reads it.
-    if (context.security.withAuthentication) {
+    // The listing without pictures is made once and shared by every client
+    // that asks. One that carries the session's authentication, or the
+    // pictures (read from their files, and too large to hold for a big
+    // library), is made for its client alone, as the client reads it.
+    if (context.security.withAuthentication || *pictures) {
         auto writer = std::make_unique<ResponseWriter>(request.name, context.security);
         const bool withPictures = *pictures;
         return writtenResponse(std::move(writer), [directories, withPictures, i = qsizetype(0)](
@@ -76,11 +77,11 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
             return ++i < directories.size();
         });
     }
-    QByteArray &cache = context.engine.library.listingCache(*pictures);
+    QByteArray &cache = context.engine.library.listingCache();
     if (cache.isEmpty()) {
         ResponseWriter writer(request.name, context.security);
         for (const LibraryDirectory &directory : directories)
-            writeDirectory(writer, directory, *pictures);
+            writeDirectory(writer, directory, false);
         cache = writer.finish();
     }
     return wholeResponse(cache);

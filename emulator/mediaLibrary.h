@@ -67,9 +67,9 @@ public:
     // the directory's), or the cover file itself.
     Picture picture(const QString &path) const;
 
-    // The LibraryGet response without and with pictures, kept once made:
-    // a large library takes a while to write and never changes.
-    QByteArray &listingCache(bool pictures) const { return listings[pictures ? 1 : 0]; }
+    // The LibraryGet response without pictures, kept once made: a large
+    // library takes a while to write and never changes.
+    QByteArray &listingCache() const { return listing; }
 
 private:
     void addDirectory(LibraryDirectory directory);
@@ -80,7 +80,7 @@ private:
     QList<LibraryDirectory> dirs;
     QHash<QString, QPair<int, int>> byRelativePath; // "dir/file" -> directory, file
     QHash<QString, int> byDirectoryPath;
-    mutable QByteArray listings[2];
+    mutable QByteArray listing;
 };
 
 #endif
