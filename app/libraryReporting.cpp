@@ -75,10 +75,7 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
     if (!failure.isEmpty()) {
         if (json)
             json->picture(type, picture, QString());
-        reportError(QStringLiteral("%1: %2")
-                        .arg(fileName == QLatin1String("-") ? QStringLiteral("standard output")
-                                                            : fileName,
-                             failure));
+        reportError(QStringLiteral("%1: %2").arg(fileName, failure));
         finish(ExitFailure);
         return;
     }

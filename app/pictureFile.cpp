@@ -1,4 +1,5 @@
 #include "pictureFile.h"
+#include "print.h"
 
 #include <QFile>
 
@@ -58,9 +59,7 @@ QString writePicture(const QString &target, const QByteArray &data)
 {
     if (target != QLatin1String("-"))
         return savePictureFile(target, data);
-    std::clearerr(stdout);
-    std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return systemError(errno);
+    // A failure here ends the run itself, as for any output.
+    writeOutput(stdout, data.constData(), size_t(data.size()));
     return QString();
 }

@@ -1,6 +1,7 @@
 // --current, --toggle and --seek-by: a Status answer decides what follows.
 #include "clControlInterface.h"
 #include "currentLine.h"
+#include "print.h"
 #include "verb.h"
 #include "verbs.h"
 
@@ -30,8 +31,7 @@ public:
                                       m.value(QStringLiteral("uri")).toString(), status.position,
                                       status.length);
         line += '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
+        writeOutput(stdout, line.constData(), size_t(line.size()));
         finish(clControlApplication::ExitSuccess);
     }
 };

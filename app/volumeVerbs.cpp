@@ -73,6 +73,14 @@ public:
     {
     }
 
+    void begin() override
+    {
+        // From the first request on, a signal ends the run where it is.
+        auto *watcher = new TerminationWatcher(this);
+        connect(watcher, SIGNAL(terminationRequested()), this, SLOT(onTermination()));
+        VolumeVerb::begin();
+    }
+
     void answersRead() override
     {
         if (fading) {
@@ -85,8 +93,6 @@ public:
         start = status.volume;
         target = clamped(target);
         takeOver(SIGNAL(response(QString,QString)), SLOT(onResponse(QString,QString)));
-        auto *watcher = new TerminationWatcher(this);
-        connect(watcher, SIGNAL(terminationRequested()), this, SLOT(onTermination()));
         connect(&clock, SIGNAL(timeout()), this, SLOT(onStep()));
         clock.start(fadeStepMs);
     }

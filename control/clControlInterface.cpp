@@ -5,7 +5,6 @@
 #include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <netinet/in.h>
@@ -21,6 +20,11 @@ constexpr int keepAliveIdleSeconds = 15;
 constexpr int keepAliveIntervalSeconds = 5;
 constexpr int keepAliveProbes = 4;
 
+// The most the socket takes from the system per read. A listing of any
+// length then passes through in pieces of this size while the rest waits in
+// the system's buffer, so the client's memory does not grow with it.
+constexpr qint64 socketReadBytes = 64 * 1024;
+
 } // namespace
 
 clControlInterface::clControlInterface(QObject *parent)
@@ -32,6 +36,7 @@ clControlInterface::clControlInterface(QObject *parent)
     connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
 
     controlSocket = new QTcpSocket(this);
+    controlSocket->setReadBufferSize(socketReadBytes);
     connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
     connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
     connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
@@ -44,8 +49,11 @@ clControlInterface::~clControlInterface()
 {
     if (controlSocket->state() == QAbstractSocket::ConnectedState) {
         isAuthenticated = false;
-        xmlReader.reset();
+        closeDecoder();
         xmlWriter.reset();
+        // A request written in the run's last moments is still in the
+        // socket's buffer; it leaves now, or never.
+        controlSocket->flush();
         controlSocket->disconnectFromHost();
     }
     // Deleting the socket while it may still signal must not reach our slots.
@@ -74,7 +82,7 @@ void clControlInterface::abortConnection()
 {
     isAuthenticated = false;
     probing = false;
-    xmlReader.reset();
+    closeDecoder();
     xmlWriter.reset();
     resetDecoder();
     if (controlSocket->state() == QAbstractSocket::UnconnectedState)
@@ -91,7 +99,7 @@ bool clControlInterface::isLookingUpHost() const
 void clControlInterface::onConnected()
 {
     resetDecoder();
-    xmlReader = std::make_unique<QXmlStreamReader>();
+    openDecoder();
     xmlWriter = std::make_unique<QXmlStreamWriter>(controlSocket);
     emit connected();
 }
@@ -101,7 +109,7 @@ void clControlInterface::onDisconnected()
     emit disconnected();
     isAuthenticated = false;
     probing = false;
-    xmlReader.reset();
+    closeDecoder();
     xmlWriter.reset();
 }
 

@@ -8,9 +8,10 @@
 // Follows a response byte by byte just far enough to tell whether it is
 // between markup (in text) or inside a tag, comment, CDATA section,
 // processing instruction or document type declaration. The decoder hands the
-// XML reader only stretches that end outside markup, so the reader never sees
-// the same unfinished comment again with one more line, which would cost time
-// quadratic in its length.
+// parser only stretches that end outside markup, so the parser never scans
+// the same unfinished comment or tag again with one more line, which would
+// cost time quadratic in its length. It also counts a start tag's attributes,
+// so that an element with too many is refused before it is parsed.
 class MarkupScanner
 {
 public:

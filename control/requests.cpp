@@ -33,6 +33,7 @@ void clControlInterface::endRequest()
 {
     // Closes the root element and adds the line feed that ends the document.
     xmlWriter->writeEndDocument();
+    ++requestsWritten;
 }
 
 void clControlInterface::writeEmptyRequest(const char *element)

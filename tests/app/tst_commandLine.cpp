@@ -112,7 +112,7 @@ void tst_commandLine::exitStatus_data()
                                      << QStringList() << 0;
     QTest::newRow("broken response") << QStringList{"localhost", "--next"}
                                      << QByteArray("<Next><x></Next>\n") << request("<Next/>")
-                                     << QStringList{"error: Opening and ending tag mismatch."} << 2;
+                                     << QStringList{"error: mismatched tag"} << 2;
     // What arrived with the end of the run is still printed.
     QTest::newRow("items in the same read")
         << QStringList{"localhost", "--pause"}

@@ -259,7 +259,7 @@ void tst_jsonOutput::objects_data()
         << 3;
     QTest::newRow("error")
         << QStringList{"--get-info"} << doc("<GetInfo") + doc("")
-        << QStringList{R"({"type":"error","message":"Expected '>' or '/', but got '<'."})"} << 2;
+        << QStringList{"{\"type\":\"error\",\"message\":\"not well-formed (invalid token)\"}"} << 2;
     QTest::newRow("usage error")
         << QStringList{"--seek", "x"} << QByteArray()
         << QStringList{R"({"type":"error","message":"--seek: 'x' is not an integer"})"} << 1;
@@ -352,7 +352,7 @@ void tst_jsonOutput::templates_data()
         << 3;
     QTest::newRow("errors as lines on standard error")
         << QStringList{"--get-info", "--format", "{product}"} << doc("<GetInfo") + doc("") << QByteArray()
-        << QStringList{"error: Expected '>' or '/', but got '<'."} << 2;
+        << QStringList{"error: not well-formed (invalid token)"} << 2;
     QTest::newRow("alternatives: the first present and non-empty, else the text")
         << QStringList{"--get-status", "--format",
                        "{metadata.song|track_id}|{nothing|metadata.album}|{nothing|\"-\"}|{\"a|b}\"}"}

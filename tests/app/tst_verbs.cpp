@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 using Answers = QHash<QByteArray, QByteArray>;
@@ -122,6 +125,7 @@ private slots:
     void currentLine_data();
     void currentLine();
     void currentStructured();
+    void fadeEndsOnSignal();
     void cover();
     void pictureOutput();
 
@@ -370,6 +374,27 @@ void tst_verbs::currentStructured()
     QVERIFY(json.output.startsWith(QStringLiteral("{\"type\":\"status\",\"state\":2,")));
     QVERIFY(json.output.contains(QStringLiteral("\"song\":\"Blue Hour\"")));
     QCOMPARE(json.output.count('\n'), 1);
+}
+
+void tst_verbs::fadeEndsOnSignal()
+{
+    engine.answers = {{"Status", statusAnswer(2, -20, 12, 300, playing)},
+                      {"VolumeRange", rangeAnswer(-60, 0)}};
+    QProcess client;
+    client.setProcessEnvironment(enginectlEnvironment());
+    client.start(EnginectlRun::program(), {"127.0.0.1", "--fade", "-50", "60", "--json"});
+    // Status, VolumeRange and three steps of six hundred.
+    QVERIFY(QTest::qWaitFor([&] { return engine.requests.size() >= 5; }, runWaitMs));
+    ::kill(pid_t(client.processId()), SIGTERM);
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, runWaitMs));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    const qsizetype steps = engine.requests.size() - 2;
+    QVERIFY(steps < 600);
+    QCOMPARE(engine.requests.at(2), QByteArray("<Volume value=\"-20.05\"/>"));
+    QCOMPARE(client.readAllStandardOutput(),
+             QByteArray(R"({"type":"result","element":"Volume","result":"OK","detail":""})" "\n"));
+    QCOMPARE(client.readAllStandardError(), QByteArray());
 }
 
 void tst_verbs::cover()

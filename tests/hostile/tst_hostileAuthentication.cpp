@@ -1,5 +1,5 @@
 // The real enginectl, with keys, against engines that try to pass for the
-// one the keys belong to.
+// one the keys belong to, or answer before the command has left.
 #include "emulatorProcess.h"
 #include "enginectlRun.h"
 #include "privateNetwork.h"
@@ -49,6 +49,7 @@ private slots:
     void replayedAuthenticationIsRefused();
     void keysFollowTheEngineNotTheSpelling_data();
     void keysFollowTheEngineNotTheSpelling();
+    void insecureCommandLeavesBeforeItsAnswerCounts();
 
 private:
     QTemporaryDir folder;
@@ -149,6 +150,34 @@ void tst_HostileAuthentication::keysFollowTheEngineNotTheSpelling()
     QCOMPARE(run.lines(), lines);
     QCOMPARE(run.standardOutput(), output);
     QCOMPARE(run.exitCode(), status);
+}
+
+// With --insecure, an engine that does not authenticate and answers at once
+// with a result of its own, in the same write as the probe's answer: that
+// result answers nothing the run sent. The command still leaves, and only
+// its own answer ends the run.
+void tst_HostileAuthentication::insecureCommandLeavesBeforeItsAnswerCounts()
+{
+    const QString config = folder.filePath("insecure");
+    QVERIFY(makeProvisionedKeys(folder.filePath("insecureKeys"), config));
+    const QByteArray probeAnswer =
+        EnginectlRun::document("<GetInfo product=\"p\" version=\"1\" platform=\"x\" engine=\"e\"/>");
+    EnginectlRun run;
+    QVERIFY(run.listen());
+    run.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), config);
+    // The fault showed in every run; a few rule out a lucky one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run.start({"localhost", "--insecure", "--play"});
+        QVERIFY(run.waitForRequest());
+        QVERIFY(run.reply(probeAnswer + playOk));
+        QVERIFY2(waitForRequests(run, 2), run.requests().constData());
+        QVERIFY(run.isRunning());
+        QVERIFY(run.reply(playOk));
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.lines(), QStringList());
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(run.requests(), probe + play);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_HostileAuthentication)

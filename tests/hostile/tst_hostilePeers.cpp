@@ -186,7 +186,7 @@ void tst_HostilePeers::endsCleanly_data()
     QTest::newRow("NUL byte")
         << getInfo << declaration + QByteArray("<GetInfo product=\"a\0b\"/>\n", 26)
         << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"error: Unexpected ''."} << exitFailure;
+        << QByteArrayList{"error: not well-formed (invalid token)"} << exitFailure;
 
     const QByteArray longValue(tenMegabytes, 'A');
     QTest::newRow("10 MB line")
@@ -218,7 +218,7 @@ void tst_HostilePeers::endsCleanly_data()
         << QByteArrayList{"error: response element with more than 1000 attributes"} << exitFailure;
     QTest::newRow("entity expansion bomb")
         << getInfo << entityBomb() << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"error: Entity expands to more characters than the entity expansion limit."}
+        << QByteArrayList{"error: limit on input amplification factor (from DTD and entities) breached"}
         << exitFailure;
 
     QTest::newRow("picture of 2147483647 bytes")

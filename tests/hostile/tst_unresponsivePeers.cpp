@@ -4,11 +4,15 @@
 #include "enginectlRun.h"
 #include "fullBacklog.h"
 #include "privateNetwork.h"
+#include "testFiles.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 
 namespace {
@@ -54,6 +58,7 @@ private slots:
     void silentEngine();
     void engineThatNeverAccepts();
     void followedEngineVanishes();
+    void nameLookupThatNeverAnswers();
 };
 
 void tst_unresponsivePeers::initTestCase()
@@ -151,6 +156,30 @@ void tst_unresponsivePeers::followedEngineVanishes()
     QVERIFY2(run.rawLines.at(1).startsWith("error: ") && !run.rawLines.at(1).contains("within"),
              run.rawLines.at(1).constData());
     QCOMPARE(run.exitCode, exitFailure);
+}
+
+// The system's resolver cannot be interrupted: a name server that never
+// answers would keep the process after its timeout's error line, for as long
+// as the resolver is told to wait (here a minute and more).
+void tst_unresponsivePeers::nameLookupThatNeverAnswers()
+{
+    QUdpSocket nameServer;
+    QVERIFY(nameServer.bind(QHostAddress::LocalHost, 53));
+    QTemporaryDir folder;
+    const QString resolverSettings = folder.filePath("resolv.conf");
+    QVERIFY(writeFile(resolverSettings, "nameserver 127.0.0.1\noptions timeout:30 attempts:2\n"));
+    const QString failure = bindFile(resolverSettings, "/etc/resolv.conf");
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+
+    QElapsedTimer clock;
+    clock.start();
+    const ClientRun run = runClient({"engine.example", "--get-info", "--timeout", "1"}, bounded());
+    QVERIFY(run.finished);
+    QCOMPARE(run.rawLines, QByteArrayList{"error: engine.example: no connection within 1 s"});
+    QCOMPARE(run.exitCode, exitFailure);
+    // Far below the resolver's own wait, and generous for a loaded machine.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_unresponsivePeers)
