@@ -26,8 +26,11 @@ void writeDirectory(ResponseWriter &writer, const LibraryDirectory &directory, b
         .escaped(u"genre"_s, directory.genre)
         .escaped(u"date"_s, directory.date)
         .escaped(u"cover"_s, directory.cover);
-    if (pictures && !directory.picture.isEmpty())
-        writer.base64(u"picture"_s, directory.picture);
+    if (pictures && (!directory.picture.isEmpty() || !directory.pictureFile.isEmpty())) {
+        const QByteArray picture = pictureBytes(directory.picture, directory.pictureFile);
+        if (!picture.isEmpty())
+            writer.base64(u"picture"_s, picture);
+    }
     for (const Track &file : directory.files) {
         writer.startElement(u"LibraryFile"_s);
         writer.text(u"name"_s, file.name)
@@ -59,10 +62,11 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
     if (!pictures)
         return wholeResponse(plainResult(request, context, false).bytes);
     const QList<LibraryDirectory> directories = context.engine.library.directories();
-    // The listing is made once and shared by every client that asks; only a
-    // response that carries the session's authentication is made afresh, for
-    // its client alone and as the client reads it.
-    if (context.security.withAuthentication) {
+    // The listing without pictures is made once and shared by every client
+    // that asks. One that carries the session's authentication, or the
+    // pictures (read from their files, and too large to hold for a big
+    // library), is made for its client alone, as the client reads it.
+    if (context.security.withAuthentication || *pictures) {
         auto writer = std::make_unique<ResponseWriter>(request.name, context.security);
         const bool withPictures = *pictures;
         return writtenResponse(std::move(writer), [directories, withPictures, i = qsizetype(0)](
@@ -73,11 +77,11 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
             return ++i < directories.size();
         });
     }
-    QByteArray &cache = context.engine.library.listingCache(*pictures);
+    QByteArray &cache = context.engine.library.listingCache();
     if (cache.isEmpty()) {
         ResponseWriter writer(request.name, context.security);
         for (const LibraryDirectory &directory : directories)
-            writeDirectory(writer, directory, *pictures);
+            writeDirectory(writer, directory, false);
         cache = writer.finish();
     }
     return wholeResponse(cache);

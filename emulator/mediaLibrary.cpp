@@ -7,17 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 
 namespace {
 
 constexpr int maxFolderFiles = 200000;           // bounds a scan of a huge tree
 constexpr qint64 maxCoverBytes = 8 * 1024 * 1024; // larger pictures are skipped
-// Distinct embedded pictures held at once: the tracks of an album usually
-// carry the same cover and share one copy, but a huge tree of different
-// pictures must not take all memory. Pictures past this are left out.
-constexpr qint64 maxEmbeddedPictureBytes = 512 * 1024 * 1024;
 constexpr int synthesisFilesPerDirectory = 10;
 const QStringList coverNames = {QStringLiteral("cover.jpg"), QStringLiteral("cover.jpeg"),
                                 QStringLiteral("cover.png"), QStringLiteral("folder.jpg"),
@@ -94,38 +89,8 @@ void nameToSong(const QString &fileName, Track &track)
     }
 }
 
-// Keeps one copy of each distinct embedded picture, up to a total size.
-class PicturePool
-{
-public:
-    QByteArray shared(const QByteArray &picture)
-    {
-        if (picture.isEmpty())
-            return {};
-        // The files of an album come one after another: comparing with the
-        // last picture costs less than hashing this one.
-        if (picture.isSharedWith(last) || picture == last)
-            return last;
-        const auto known = pool.constFind(picture);
-        if (known != pool.constEnd())
-            return last = *known;
-        if (held + picture.size() > maxEmbeddedPictureBytes)
-            return {};
-        held += picture.size();
-        pool.insert(picture);
-        return last = picture;
-    }
-
-    const QByteArray &lastShared() const { return last; }
-
-private:
-    QSet<QByteArray> pool;
-    QByteArray last;
-    qint64 held = 0;
-};
-
 // A field the tags leave empty keeps what the file and directory names say.
-void applyTags(const FileTags &tags, const LibraryDirectory &directory, PicturePool &pictures,
+void applyTags(const FileTags &tags, const LibraryDirectory &directory, const QString &path,
                Track &track)
 {
     nameToSong(track.name, track);
@@ -152,10 +117,10 @@ void applyTags(const FileTags &tags, const LibraryDirectory &directory, PictureP
         track.length = tags.length;
     track.bitrate = tags.bitrate;
     track.isFloat = tags.isFloat;
-    track.picture = pictures.shared(tags.picture);
-    if (!track.picture.isEmpty()) {
+    if (!tags.picture.isEmpty()) {
         track.cover = track.name; // the picture is fetched by the file's own path
-        track.pictureType = pictureTypeFor(track.picture);
+        track.pictureFile = path;
+        track.pictureType = pictureTypeFor(tags.picture);
     }
 }
 
@@ -195,9 +160,10 @@ void summarizeTracks(LibraryDirectory &directory)
     if (!directory.cover.isEmpty())
         return;
     for (const Track &track : files) {
-        if (!track.picture.isEmpty()) {
+        if (track.hasPicture()) {
             directory.cover = track.name;
             directory.picture = track.picture;
+            directory.pictureFile = track.pictureFile;
             directory.pictureType = track.pictureType;
             return;
         }
@@ -205,6 +171,13 @@ void summarizeTracks(LibraryDirectory &directory)
 }
 
 } // namespace
+
+QByteArray pictureBytes(const QByteArray &held, const QString &embeddedIn)
+{
+    if (!held.isEmpty() || embeddedIn.isEmpty())
+        return held;
+    return readFileTags(embeddedIn, maxCoverBytes).picture;
+}
 
 QString LibraryDirectory::hash() const
 {
@@ -234,6 +207,7 @@ void MediaLibrary::addDirectory(LibraryDirectory directory)
         if (file.cover.isEmpty() && !directory.cover.isEmpty()) {
             file.cover = directory.cover;
             file.picture = directory.picture;
+            file.pictureFile = directory.pictureFile;
             file.pictureType = directory.pictureType;
         }
         byRelativePath.insert(relative, {dirIndex, i});
@@ -281,7 +255,7 @@ MediaLibrary::Picture MediaLibrary::picture(const QString &path) const
     const auto file = byRelativePath.constFind(relative);
     if (file != byRelativePath.constEnd()) {
         const Track &track = dirs.at(file->first).files.at(file->second);
-        return {track.picture, track.pictureType};
+        return {pictureBytes(track.picture, track.pictureFile), track.pictureType};
     }
     auto directory = byDirectoryPath.constFind(relative);
     if (directory == byDirectoryPath.constEnd()) {
@@ -292,7 +266,7 @@ MediaLibrary::Picture MediaLibrary::picture(const QString &path) const
             return {};
     }
     const LibraryDirectory &dir = dirs.at(*directory);
-    return {dir.picture, dir.pictureType};
+    return {pictureBytes(dir.picture, dir.pictureFile), dir.pictureType};
 }
 
 std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QString *error)
@@ -307,7 +281,6 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
     MediaLibrary library;
     library.root = info.canonicalFilePath();
     const QDir rootDir(library.root);
-    PicturePool pictures;
 
     // The directories with audio files, in a stable order.
     QMap<QString, FolderListing> filesByDirectory;
@@ -359,8 +332,9 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
             track.name = name;
             track.mime = mimeForName(name);
             track.length = 240.0; // unknown without a readable header
-            applyTags(readFileTags(dir.filePath(name), maxCoverBytes, pictures.lastShared()), directory,
-                      pictures, track);
+            const QString path = dir.filePath(name);
+            // The picture stays in the file until someone asks for it.
+            applyTags(readFileTags(path, maxCoverBytes, true), directory, path, track);
             if (track.bitrate == 0)
                 track.bitrate = bitrateFor(track.mime, track.rate, track.bits, track.channels);
             directory.files.append(track);

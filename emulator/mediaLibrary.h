@@ -9,6 +9,12 @@
 
 #include <optional>
 
+// The bytes of a picture: `held`, else the picture embedded in the audio
+// file `embeddedIn`, read now. A library keeps no embedded picture in memory:
+// a tree of albums would hold every cover, and filling fresh memory made up
+// most of a scan's time.
+QByteArray pictureBytes(const QByteArray &held, const QString &embeddedIn);
+
 // A directory of the library listing with the metadata it reports and its files.
 struct LibraryDirectory
 {
@@ -20,7 +26,8 @@ struct LibraryDirectory
     QString genre;
     QString date;
     QString cover; // file name of the cover picture, empty without one
-    QByteArray picture;
+    QByteArray picture;  // held for a cover file,
+    QString pictureFile; // else read from the audio file that embeds it
     QString pictureType;
     uint rate = 44100;
     uint bits = 16;
@@ -60,9 +67,9 @@ public:
     // the directory's), or the cover file itself.
     Picture picture(const QString &path) const;
 
-    // The LibraryGet response without and with pictures, kept once made:
-    // a large library takes a while to write and never changes.
-    QByteArray &listingCache(bool pictures) const { return listings[pictures ? 1 : 0]; }
+    // The LibraryGet response without pictures, kept once made: a large
+    // library takes a while to write and never changes.
+    QByteArray &listingCache() const { return listing; }
 
 private:
     void addDirectory(LibraryDirectory directory);
@@ -73,7 +80,7 @@ private:
     QList<LibraryDirectory> dirs;
     QHash<QString, QPair<int, int>> byRelativePath; // "dir/file" -> directory, file
     QHash<QString, int> byDirectoryPath;
-    mutable QByteArray listings[2];
+    mutable QByteArray listing;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The current playlist: add, play-next, clear and the listing. Removing and
 // moving entries are state commands that the factories make.
 #include "handlers.h"
+#include "mediaLibrary.h"
 #include "serverSecurity.h"
 
 using namespace Qt::StringLiterals;
@@ -150,8 +151,11 @@ std::unique_ptr<ResponseStream> get(const Request &request, HandlerContext &cont
             .escaped(u"song"_s, track.song)
             .real(u"length"_s, track.length)
             .escaped(u"cover"_s, track.cover);
-        if (withPictures && !track.picture.isEmpty())
-            writer.base64(u"picture"_s, track.picture);
+        if (withPictures && track.hasPicture()) {
+            const QByteArray picture = pictureBytes(track.picture, track.pictureFile);
+            if (!picture.isEmpty())
+                writer.base64(u"picture"_s, picture);
+        }
         writer.endElement();
         return ++i < tracks.size();
     });

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cstring>
-
 #include <aifffile.h>
 #include <aiffproperties.h>
 #include <apefile.h>
@@ -32,12 +30,10 @@
 
 namespace {
 
-// What the caller takes: pictures up to a size, and one it probably has
-// already (the album's cover, in the file before), shared instead of copied.
 struct PictureWanted
 {
     qint64 maxBytes;
-    const QByteArray &likely;
+    bool headOnly;
 };
 
 // Several values of one field (two artists, say) are joined with this.
@@ -80,10 +76,8 @@ QByteArray bytesOf(const TagLib::ByteVector &data, const PictureWanted &wanted)
 {
     if (data.isEmpty() || qint64(data.size()) > wanted.maxBytes)
         return {};
-    if (qsizetype(data.size()) == wanted.likely.size()
-        && std::memcmp(data.data(), wanted.likely.constData(), data.size()) == 0)
-        return wanted.likely;
-    return QByteArray(data.data(), int(data.size()));
+    const qint64 size = wanted.headOnly ? qMin<qint64>(data.size(), pictureHeadBytes) : data.size();
+    return QByteArray(data.data(), qsizetype(size));
 }
 
 QByteArray pictureOf(const TagLib::List<TagLib::FLAC::Picture *> &pictures, const PictureWanted &wanted)
@@ -205,7 +199,7 @@ uint trackNumber(const QString &text)
 
 } // namespace
 
-FileTags readFileTags(const QString &path, qint64 maxPictureBytes, const QByteArray &likelyPicture)
+FileTags readFileTags(const QString &path, qint64 maxPictureBytes, bool pictureHeadOnly)
 {
     FileTags tags;
     const QByteArray encoded = QFile::encodeName(path);
@@ -235,6 +229,6 @@ FileTags readFileTags(const QString &path, qint64 maxPictureBytes, const QByteAr
         tags.length = audio->lengthInMilliseconds() / 1000.0;
         tags.bits = uint(qMax(0, bitsPerSample(audio, &tags.isFloat)));
     }
-    tags.picture = embeddedPicture(file, PictureWanted{maxPictureBytes, likelyPicture});
+    tags.picture = embeddedPicture(file, PictureWanted{maxPictureBytes, pictureHeadOnly});
     return tags;
 }

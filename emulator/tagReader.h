@@ -27,10 +27,12 @@ struct FileTags
     QByteArray picture; // the front cover, else the first picture; empty without one
 };
 
+// Enough of a picture to tell its format.
+constexpr qsizetype pictureHeadBytes = 8;
+
 // Reads the tags, audio properties and embedded cover of one audio file.
-// Pictures larger than maxPictureBytes are left out; one equal to
-// `likelyPicture` is given as that array, without a copy.
-FileTags readFileTags(const QString &path, qint64 maxPictureBytes,
-                      const QByteArray &likelyPicture = QByteArray());
+// Pictures larger than maxPictureBytes are left out; with `pictureHeadOnly`
+// only the first pictureHeadBytes of one are copied.
+FileTags readFileTags(const QString &path, qint64 maxPictureBytes, bool pictureHeadOnly = false);
 
 #endif

@@ -50,7 +50,7 @@ qsizetype Track::textBytes() const
     const qsizetype characters = uri.size() + name.size() + mime.size() + artist.size()
                                  + composer.size() + performer.size() + albumArtist.size()
                                  + album.size() + song.size() + genre.size() + date.size()
-                                 + cover.size() + pictureType.size();
+                                 + cover.size() + pictureFile.size() + pictureType.size();
     return characters * qsizetype(sizeof(QChar));
 }
 

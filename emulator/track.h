@@ -20,8 +20,10 @@ struct Track
     QString genre;
     QString date;
     QString cover;      // the cover's file name, empty without a picture
-    QByteArray picture; // the cover's bytes (implicitly shared)
+    QByteArray picture; // the cover's bytes (implicitly shared) where they are held,
+    QString pictureFile; // else the audio file that embeds it, read when asked for
     QString pictureType;
+    bool hasPicture() const { return !picture.isEmpty() || !pictureFile.isEmpty(); }
     double length = 0.0; // seconds; 0 for an endless stream
     uint number = 0;
     uint rate = 44100;
