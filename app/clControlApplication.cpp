@@ -103,6 +103,9 @@ clControlApplication::~clControlApplication() = default;
 void clControlApplication::start(const Invocation &invocation)
 {
     this->invocation = invocation;
+    // Standard output carries the picture; the reports go beside it.
+    if (json && invocation.pictureOutput == QLatin1String("-"))
+        json->writeToStandardError();
     // A path that names no file is skipped; the others are still queued.
     for (const QString &path : invocation.missingPaths) {
         reportError(QStringLiteral("%1: no such file or directory").arg(path));
@@ -122,6 +125,8 @@ void clControlApplication::start(const Invocation &invocation)
     }
     if (reconnects())
         startFollowing();
+    if (invocation.command && invocation.command->follows)
+        watchReader();
     if (invocation.discover || !invocation.host.engineName.isEmpty()) {
         startDiscovery();
         return;
@@ -132,6 +137,14 @@ void clControlApplication::start(const Invocation &invocation)
 void clControlApplication::connectToEngine(const QString &host, quint16 port)
 {
     phase = Phase::Connecting;
+    // Failures name the engine as the user typed it; one found by its name
+    // by the address it answered from.
+    if (invocation.host.engineName.isEmpty())
+        interface->setPeerLabel(invocation.host.typed);
+    else if (host.contains(QLatin1Char(':')))
+        interface->setPeerLabel(QStringLiteral("[%1]:%2").arg(host).arg(port));
+    else
+        interface->setPeerLabel(QStringLiteral("%1:%2").arg(host).arg(port));
     // The limit covers the name lookup too, which runs inside connectHost.
     if (options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
@@ -141,9 +154,14 @@ void clControlApplication::connectToEngine(const QString &host, quint16 port)
 void clControlApplication::onReceived()
 {
     // Silence is measured from the last byte, so a long answer that keeps
-    // arriving is never cut.
-    if ((phase == Phase::Answering || phase == Phase::Authenticating) && options.timeoutMs > 0)
+    // arriving is never cut. A subscription waits so for its first report;
+    // after that an engine may rightly stay quiet.
+    const bool awaiting = phase == Phase::Answering || phase == Phase::Authenticating
+                          || (phase == Phase::Following && !statusSeen);
+    if (awaiting && options.timeoutMs > 0)
         watchdog->start(options.timeoutMs);
+    if (resubscribeTimer && resubscribeTimer->isActive())
+        resubscribeTimer->start();
     // An engine that answers is a good connection: the next loss is retried soon.
     if (phase == Phase::Following && reconnects())
         resetRetryDelay();
@@ -179,6 +197,11 @@ void clControlApplication::reportError(const QString &message)
         json->error(message);
     else
         print("error: %s", printable(message).constData());
+}
+
+bool clControlApplication::leavesLookupBehind() const
+{
+    return interface->isLookingUpHost();
 }
 
 void clControlApplication::warn(const QString &message)

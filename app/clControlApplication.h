@@ -22,6 +22,8 @@ class clControlInterface;
 class clControlApplication : public QObject
 {
     Q_OBJECT
+    // A command of several steps reads answers in the application's place.
+    friend class Verb;
 
 public:
     explicit clControlApplication(const GlobalOptions &options = GlobalOptions(),
@@ -32,6 +34,9 @@ public:
     // True once the run has ended, possibly before the event loop started.
     bool isFinished() const { return finished; }
     int exitStatus() const { return status; }
+    // True when the run ended while the resolver still works on a name: the
+    // process must not wait for it on its way out.
+    bool leavesLookupBehind() const;
 
     // Exit statuses of a run.
     enum ExitStatus {
@@ -98,6 +103,8 @@ private slots:
                       uint activeRate, uint activeBits, uint activeChannels);
     void onStatusMetadata(QVariantHash metadata);
     void onRetry();
+    void onResubscribe();
+    void onReaderCheck();
     void onTerminationSignal();
     void onReceived();
     void onWatchdog();
@@ -121,6 +128,11 @@ private:
     void startFollowing();
     void scheduleRetry();
     void resetRetryDelay();
+    // A follower's view of each status report: keeps a subscription alive
+    // with an engine that ends it when it stops.
+    void followStatus(int state);
+    // Ends the run at once with status 0: the reader of the output has gone.
+    void watchReader();
     // Ends the run; the first failure decides the exit status.
     void finish(int status);
 
@@ -138,6 +150,14 @@ private:
     bool finishAfterStatus = false;
     QTimer *retryTimer = nullptr;
     int retryDelayMs = 0;
+    // Status subscriptions: the first report ends the wait for an answer;
+    // while the engine is stopped and silent the follower subscribes again.
+    bool statusSeen = false;
+    QTimer *resubscribeTimer = nullptr;
+    int reportsWhileStopped = 0;   // since the last report of state 0 began a stop
+    int resubscriptions = 0;       // sent during that stop
+    bool engineKeepsPushing = false;
+    QTimer *readerCheck = nullptr;
     TerminationWatcher *terminationWatcher = nullptr;
     bool finished = false;
     int status = ExitSuccess;

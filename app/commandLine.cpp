@@ -1,6 +1,7 @@
 #include "commandLine.h"
 #include "clControlApplication.h"
 #include "controlProtocol.h"
+#include "locationList.h"
 #include "playlistFile.h"
 #include "values.h"
 
@@ -13,6 +14,19 @@
 namespace {
 
 constexpr char hostVariable[] = "ENGINECTL_HOST";
+
+const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
+
+bool isUri(const QString &argument)
+{
+    return std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes), [&](const char *prefix) {
+        return argument.startsWith(QLatin1String(prefix));
+    });
+}
+
+// An hour is as long as a fade needs to be; a longer one is more likely a
+// typing error (ms for s) than a wish.
+constexpr int maxDurationSeconds = 3600;
 
 CommandLineError usageError(const QString &message)
 {
@@ -58,6 +72,40 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
         if (!parseNumber(values->text, &values->number))
             return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, values->text));
         return {};
+    case ValueKind::Position:
+        // Whole seconds read as they always were, with their message.
+        if (parseInteger(values->text, &values->integer))
+            return {};
+        if (!values->text.contains(QLatin1Char(':')))
+            return usageError(QStringLiteral("%1: '%2' is not an integer").arg(name, values->text));
+        if (!parseClockTime(values->text, false, &values->integer))
+            return usageError(QStringLiteral("%1: '%2' is not a position: seconds, m:ss or h:mm:ss")
+                                  .arg(name, values->text));
+        return {};
+    case ValueKind::Offset:
+        if (!parseClockTime(values->text, true, &values->integer))
+            return usageError(
+                QStringLiteral("%1: '%2' is not an offset: +/- seconds, m:ss or h:mm:ss")
+                    .arg(name, values->text));
+        return {};
+    case ValueKind::NumberAndSeconds: {
+        if (!parseNumber(values->text, &values->number))
+            return usageError(QStringLiteral("%1: '%2' is not a number").arg(name, values->text));
+        if (next + 1 >= arguments.size())
+            return usageError(QStringLiteral("%1 needs a number of seconds after %2")
+                                  .arg(name, values->text));
+        values->second = arguments.at(next + 1);
+        if (!parseNumber(values->second, &values->seconds))
+            return usageError(
+                QStringLiteral("%1: '%2' is not a number of seconds").arg(name, values->second));
+        if (!(values->seconds > 0 && values->seconds <= maxDurationSeconds))
+            return usageError(QStringLiteral("%1: the seconds must be more than 0 and at most %2, not '%3'")
+                                  .arg(name).arg(maxDurationSeconds).arg(values->second));
+        return {};
+    }
+    case ValueKind::Words:
+        values->words = arguments.mid(next);
+        return {};
     case ValueKind::File: {
         PlaylistFile file = readPlaylistFile(values->text);
         if (!file.error.isEmpty())
@@ -73,29 +121,44 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
 
 // Paths become canonical local paths; a path that names nothing is reported
 // and skipped, the others are still queued.
-void readQueue(const QStringList &arguments, Invocation *invocation)
+void queueLocation(const QString &location, bool queued, Invocation *invocation)
 {
-    static const char *const uriPrefixes[] = {"file:", "http:", "https:", "audio:"};
+    if (isUri(location)) {
+        invocation->queue.append({location, queued});
+        return;
+    }
+    const QString path = QFileInfo(location).canonicalFilePath();
+    if (path.isEmpty())
+        invocation->missingPaths.append(location);
+    else
+        invocation->queue.append({QDir::toNativeSeparators(path), queued});
+}
+
+// "-q" marks the entries after it as queued; "-" stands for the entries
+// listed on standard input.
+CommandLineError readQueue(const QStringList &arguments, Invocation *invocation)
+{
     bool queued = false;
+    bool listed = false;
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("-q")) {
             queued = true;
-            continue;
+        } else if (argument == QLatin1String("-")) {
+            listed = true;
+            QStringList entries;
+            const QString error = readLocationList(&entries);
+            if (!error.isEmpty())
+                return usageError(error);
+            for (const QString &entry : std::as_const(entries))
+                queueLocation(entry, queued, invocation);
+        } else {
+            queueLocation(argument, queued, invocation);
         }
-        const bool isUri = std::any_of(std::begin(uriPrefixes), std::end(uriPrefixes),
-                                       [&](const char *prefix) {
-                                           return argument.startsWith(QLatin1String(prefix));
-                                       });
-        if (isUri) {
-            invocation->queue.append({argument, queued});
-            continue;
-        }
-        const QString path = QFileInfo(argument).canonicalFilePath();
-        if (path.isEmpty())
-            invocation->missingPaths.append(argument);
-        else
-            invocation->queue.append({QDir::toNativeSeparators(path), queued});
     }
+    if (invocation->queue.isEmpty() && invocation->missingPaths.isEmpty())
+        return usageError(listed ? QStringLiteral("standard input lists nothing to queue")
+                                 : QStringLiteral("nothing to queue after -q"));
+    return {};
 }
 
 } // namespace
@@ -153,8 +216,9 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
     }
 
     QString hostText;
-    // No host name begins with "-": such a first argument is the command.
-    if (rest.first().startsWith(QLatin1Char('-'))) {
+    // No host name begins with "-", and no host is a media location: such a
+    // first argument is the command.
+    if (rest.first().startsWith(QLatin1Char('-')) || isUri(rest.first())) {
         hostText = qEnvironmentVariable(hostVariable);
         if (hostText.isEmpty())
             return usageError(
@@ -173,11 +237,35 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
         invocation->command = findCommand(rest.first());
         if (!invocation->command)
             return usageError(QStringLiteral("unknown option %1").arg(rest.first()));
+        if (invocation->command->kind == ValueKind::Locations) {
+            // The queue form that empties the playlist first.
+            const QString name = rest.takeFirst();
+            invocation->command = nullptr;
+            invocation->replace = true;
+            if (rest.isEmpty())
+                return usageError(QStringLiteral("%1 needs a value").arg(name));
+            return readQueue(rest, invocation);
+        }
         return readValues(*invocation->command, rest, 1, &invocation->values);
     }
 
-    readQueue(rest, invocation);
-    if (invocation->queue.isEmpty() && invocation->missingPaths.isEmpty())
-        return usageError(QStringLiteral("nothing to queue after -q"));
+    return readQueue(rest, invocation);
+}
+
+CommandLineError applyPictureOutput(const QString &output, Invocation *invocation)
+{
+    const CommandRow *command = invocation->command;
+    const bool cover = command && qstrcmp(command->name, "--cover") == 0;
+    if (!output.isNull()) {
+        if (!cover && !(command && qstrcmp(command->name, "--library-picture") == 0))
+            return usageError(QStringLiteral("--output applies to --library-picture and --cover only"));
+        if (cover && !invocation->values.text.isEmpty())
+            return usageError(QStringLiteral("--cover: give the file after it or with --output, not both"));
+        if (output.isEmpty())
+            return usageError(QStringLiteral("--output: '' names no file"));
+    }
+    invocation->pictureOutput = cover && !invocation->values.text.isEmpty()
+                                    ? invocation->values.text
+                                    : output;
     return {};
 }

@@ -31,6 +31,8 @@ struct Invocation
     };
     QList<QueueEntry> queue;
     QStringList missingPaths; // queue arguments that name no file: reported, skipped
+    bool replace = false;     // the first entry empties the playlist and starts playing
+    QString pictureOutput;    // where a picture goes: a file, "-", or null for library.*
 };
 
 // Why a command line cannot run: the line to print and the exit status.
@@ -43,6 +45,10 @@ struct CommandLineError
 
 // Reads the arguments after the global options have been taken out.
 CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation);
+
+// Takes the global --output (null when not given) and the file after --cover
+// into pictureOutput; refuses --output with a command that writes no picture.
+CommandLineError applyPictureOutput(const QString &output, Invocation *invocation);
 
 // HOST, HOST:PORT, [IPV6]:PORT, a bare IPv6 address, or @NAME.
 bool readHost(const QString &text, HostSpec *target, QString *error);

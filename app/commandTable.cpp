@@ -1,6 +1,7 @@
 #include "commandTable.h"
 #include "clControlInterface.h"
 #include "controlProtocol.h"
+#include "verbs.h"
 
 #include <QVariantHash>
 
@@ -25,10 +26,10 @@ const CommandRow commandRows[] = {
     {"--library-load", Kind::Text, "file", Group::Library, "load a library folder on the engine's side",
      [](Interface &i, const Values &v) { i.libraryLoad(v.text); }},
     {"--library-get", Kind::None, nullptr, Group::Library, "list the library's folders and files",
-     [](Interface &i, const Values &) { i.libraryGet(false); }},
+     [](Interface &i, const Values &) { i.libraryGet(false); }, false, true, false, nullptr, true},
     {"--library-picture", Kind::Text, "path", Group::Library,
      "save the picture of a library folder as library.png or library.jpg",
-     [](Interface &i, const Values &v) { i.getLibraryPicture(v.text); }},
+     [](Interface &i, const Values &v) { i.getLibraryPicture(v.text); }, false, true, false, nullptr, true},
     {"--playlist-remove", Kind::Integer, "index", Group::Playlist, "remove an entry",
      [](Interface &i, const Values &v) { i.playlistRemove(v.integer); }},
     {"--playlist-move-up", Kind::Integer, "index", Group::Playlist, "move an entry up",
@@ -81,7 +82,8 @@ const CommandRow commandRows[] = {
      [](Interface &i, const Values &) { i.backward(); }},
     {"--forward", Kind::None, nullptr, Group::Transport, "skip forward",
      [](Interface &i, const Values &) { i.forward(); }},
-    {"--seek", Kind::Integer, "position", Group::Transport, "go to a position in the track",
+    {"--seek", Kind::Position, "position", Group::Transport,
+     "go to a position: seconds, m:ss or h:mm:ss",
      [](Interface &i, const Values &v) { i.seek(v.integer); }},
     {"--volume-down", Kind::None, nullptr, Group::Volume, "one step down",
      [](Interface &i, const Values &) { i.volumeDown(); }},
@@ -138,6 +140,31 @@ const CommandRow commandRows[] = {
      [](Interface &i, const Values &v) { i.setTransport(v.integer, v.second); }},
     {"--get-inputs", Kind::OptionalText, "arg", Group::Engine, "the inputs",
      [](Interface &i, const Values &) { i.getInputs(); }},
+    // The everyday verbs: several steps over one connection, built from the
+    // requests above. Help only, like --follow.
+    {"--current", Kind::None, nullptr, Group::Engine,
+     "what is playing, one line on standard output",
+     [](Interface &i, const Values &) { i.status(false); }, false, false, false, &verbs::current},
+    {"--toggle", Kind::None, nullptr, Group::Transport, "pause when playing, else play", nullptr,
+     false, false, false, &verbs::toggle},
+    {"--seek-by", Kind::Offset, "offset", Group::Transport,
+     "move by +/- seconds, m:ss or h:mm:ss", nullptr, false, false, false,
+     &verbs::seekBy},
+    {"--volume-by", Kind::Number, "db", Group::Volume,
+     "change the volume by +/- dB, within its range", nullptr,
+     false, false, false, &verbs::volumeBy},
+    {"--fade", Kind::NumberAndSeconds, "db", Group::Volume,
+     "go to a volume over 0 to 3600 s, in 100 ms steps", nullptr, false, false, false,
+     &verbs::fade},
+    {"--replace", Kind::Locations, "uri-or-path", Group::Playlist,
+     "empty the playlist, queue these, play the first", nullptr, false,
+     false},
+    {"--find", Kind::Words, "word", Group::Library,
+     "the library files with every word (any accent)",
+     [](Interface &i, const Values &) { i.libraryGet(false); }, false, false, false, &verbs::find},
+    {"--cover", Kind::OptionalText, "file|-", Group::Library,
+     "the playing track's picture: FILE, - or library.*", nullptr, false, false, false,
+     &verbs::cover, true},
 };
 
 struct GroupTitle
@@ -169,10 +196,20 @@ QByteArray usageOf(const CommandRow &row)
     return text;
 }
 
-// The help text names the optional second value too.
+// The help text names the second value and repeated values too.
 QByteArray synopsisOf(const CommandRow &row)
 {
-    return usageOf(row) + (row.kind == Kind::IntegerAndText ? " [text]" : "");
+    switch (row.kind) {
+    case Kind::IntegerAndText:
+        return usageOf(row) + " [text]";
+    case Kind::NumberAndSeconds:
+        return usageOf(row) + " <seconds>";
+    case Kind::Locations:
+    case Kind::Words:
+        return usageOf(row) + "...";
+    default:
+        return usageOf(row);
+    }
 }
 
 } // namespace
@@ -217,10 +254,13 @@ QByteArray helpText(const char *program)
         "  --format TEMPLATE    render each report through TEMPLATE, e.g. '{name}'\n"
         "  --insecure           go on in clear text with an engine that does not\n"
         "                       authenticate\n"
+        "  --output FILE|-      where --library-picture and --cover write the picture\n"
+        "                       (-: standard output)\n"
         "\n"
         "Run modes:\n"
         "  --discover           list the engines that answer within a second\n"
         "  -q                   queue the URIs and paths after it\n"
+        "  -                    read URIs and paths from standard input, one per line\n"
         "  URI-OR-PATH          file:, http:, https:, audio: or a local path: add it\n"
         "                       to the playlist\n";
     for (const GroupTitle &group : groupTitles) {
@@ -252,6 +292,8 @@ QByteArray helpText(const char *program)
             "Examples:\n"
             "  " + name + " --discover\n"
             "  " + name + " player.local --volume -20.5\n"
-            "  ENGINECTL_HOST=player.local " + name + " -q ~/Music/album/*.flac\n";
+            "  ENGINECTL_HOST=player.local " + name + " -q ~/Music/album/*.flac\n"
+            "  " + name + " player.local --fade -40 5\n"
+            "  " + name + " player.local --current\n";
     return text;
 }

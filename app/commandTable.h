@@ -3,8 +3,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+class clControlApplication;
 class clControlInterface;
+class Verb;
 
 // What follows an option on the command line.
 enum class ValueKind {
@@ -16,6 +19,11 @@ enum class ValueKind {
     OptionalText,   // text that may be left out
     IntegerAndText, // an integer, then optional text
     File,           // a local file whose content is sent
+    Position,       // whole seconds, m:ss or h:mm:ss
+    Offset,         // a position with a sign: forward or back
+    NumberAndSeconds, // a decimal number, then a duration in seconds
+    Locations,      // the queue form's URIs and paths, the rest of the line
+    Words,          // one or more words, the rest of the line
 };
 
 // The help text lists the commands in these groups, in this order.
@@ -30,7 +38,14 @@ struct CommandValues
     double number = 0;
     QString fileName;
     QByteArray file;
+    double seconds = 0;
+    QStringList words;
 };
+
+// A command that takes several steps over its one connection: it reads
+// answers before it sends its request. Returns null where the row's plain
+// request does the work (run is called instead).
+using VerbFactory = Verb *(*)(clControlApplication &application, const CommandValues &values);
 
 // One row per command: it drives the dispatch, the value checks, the usage
 // and help texts.
@@ -45,6 +60,8 @@ struct CommandRow
     bool follows = false;  // keeps the run open for status reports
     bool inUsage = true;   // listed in the usage text (the help lists every row)
     bool reconnects = false; // outlives the engine: reconnects until a signal ends it
+    VerbFactory verb = nullptr;
+    bool savesPictures = false; // writes the pictures its answer carries to files
 };
 
 const CommandRow *findCommand(const QString &name);

@@ -4,6 +4,7 @@
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
 #include "print.h"
+#include "verb.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -58,6 +59,12 @@ void clControlApplication::runCommand()
         // cable pulled) must still end a follow.
         phase = Phase::Following;
         interface->setKeepAlive(true);
+        statusSeen = false;
+        reportsWhileStopped = 0;
+        resubscriptions = 0;
+        engineKeepsPushing = false;
+        if (options.timeoutMs > 0)
+            watchdog->start(options.timeoutMs);
         return;
     }
     phase = Phase::Answering;
@@ -69,11 +76,19 @@ void clControlApplication::sendRequests()
 {
     if (const CommandRow *command = invocation.command) {
         statusSubscribed = command->follows;
-        command->run(*interface, invocation.values);
+        if (Verb *verb = command->verb ? command->verb(*this, invocation.values) : nullptr)
+            verb->begin();
+        else
+            command->run(*interface, invocation.values);
         return;
     }
-    for (const Invocation::QueueEntry &entry : invocation.queue)
-        interface->playlistAdd(entry.uri, entry.queued, false, QVariantHash(), false, false);
+    // Replacing empties the playlist with the first entry and plays it.
+    bool replacing = invocation.replace;
+    for (const Invocation::QueueEntry &entry : invocation.queue) {
+        interface->playlistAdd(entry.uri, entry.queued, replacing, QVariantHash(), replacing,
+                               false);
+        replacing = false;
+    }
 }
 
 void clControlApplication::onError(QString message)
@@ -91,7 +106,9 @@ void clControlApplication::onResponse(QString element, QString detail)
         print("%s: %s", printable(element).constData(), printable(detail).constData());
     else if (!detail.isNull())
         print("%s: refused", printable(element).constData());
-    finish(detail.isNull() ? ExitSuccess : ExitRejected);
+    // A follower goes on whatever the engine says; only a signal ends it.
+    if (!reconnects())
+        finish(detail.isNull() ? ExitSuccess : ExitRejected);
 }
 
 void clControlApplication::onEndOfResponse()
@@ -109,5 +126,6 @@ void clControlApplication::onEndOfResponse()
 
 void clControlApplication::onEndOfData()
 {
-    finish(ExitSuccess);
+    if (!reconnects())
+        finish(ExitSuccess);
 }

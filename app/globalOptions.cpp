@@ -63,6 +63,11 @@ QString GlobalOptions::take(QStringList &arguments)
                 keep(QStringLiteral("--timeout needs a value"));
             else
                 keep(setTimeout(*this, QStringLiteral("--timeout"), value));
+        } else if (const int found = valueOf("--output", &value)) {
+            if (found < 0)
+                keep(QStringLiteral("--output needs a value"));
+            else
+                output = value;
         } else if (const int found = valueOf("--format", &value)) {
             if (found < 0)
                 keep(QStringLiteral("--format needs a value"));

@@ -13,6 +13,7 @@ struct GlobalOptions
     bool insecure = false;       // go on in clear text with an engine that does not authenticate
     QString timeoutText = QStringLiteral("30"); // as given, for the messages
     int timeoutMs = 30000;       // 0: no limit
+    QString output;              // where a picture goes ("-": standard output); null when not given
 
     // Removes the global options from arguments. Returns a usage error text
     // (without "error: "), or an empty string.

@@ -12,11 +12,10 @@ using L = QLatin1String;
 
 // One complete line per call, flushed at once, so a reader on a pipe sees
 // every report as soon as it is known.
-void writeLine(QByteArray line)
+void writeLine(QByteArray line, std::FILE *stream)
 {
     line += '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    writeOutput(stream, line.constData(), size_t(line.size()));
 }
 
 } // namespace
@@ -26,7 +25,7 @@ JsonPrinter::JsonPrinter(const OutputTemplate &format) : format(format) {}
 void JsonPrinter::write(const JsonLine &line)
 {
     if (format.isEmpty()) {
-        writeLine(line.finished());
+        writeLine(line.finished(), stream);
         return;
     }
     // Templates are for status bars, not for bulk: the line is read back.
@@ -44,7 +43,21 @@ void JsonPrinter::write(const JsonLine &line)
     }
     if (type == L("result") && object.value(L("result")).toString() == L("OK"))
         return;
-    writeLine(format.render(object));
+    QByteArray rendered = format.render(object);
+    if (collapsing) {
+        if (rendered == lastRendered)
+            return;
+        lastRendered = rendered;
+    }
+    writeLine(std::move(rendered), stream);
+}
+
+void JsonPrinter::clearLine()
+{
+    if (format.isEmpty() || (lastRendered && lastRendered->isEmpty()))
+        return;
+    lastRendered = QByteArray("");
+    writeLine(QByteArray(), stream);
 }
 
 void JsonPrinter::engine(const QString &address, const QString &name, const QString &version)
@@ -248,11 +261,13 @@ void JsonPrinter::directory(const QString &path, const QString &hash, uint rate,
 void JsonPrinter::file(const QString &name, const QString &hash, const QString &song,
                        const QString &artist, const QString &composer, const QString &performer,
                        const QString &genre, const QString &date, double length, uint number,
-                       const QString &cover)
+                       const QString &cover, const QString &path)
 {
     JsonLine o("file");
     o.text("directory", directoryPath);
     o.text("name", name);
+    if (!path.isNull())
+        o.text("path", path);
     o.text("hash", hash);
     o.text("song", song);
     o.text("artist", artist);

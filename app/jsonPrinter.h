@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantHash>
 
+#include <cstdio>
 #include <optional>
 
 // The machine-readable printer beside the text lines: every report becomes one
@@ -52,10 +53,11 @@ public:
                    uint channels, uint bitrate, const QString &artist, const QString &composer,
                    const QString &performer, const QString &album, const QString &genre,
                    const QString &date, const QString &cover);
+    // path, when not null, is written too: where the file lies in the library.
     void file(const QString &name, const QString &hash, const QString &song,
               const QString &artist, const QString &composer, const QString &performer,
               const QString &genre, const QString &date, double length, uint number,
-              const QString &cover);
+              const QString &cover, const QString &path = QString());
     // savedAs is null when no file was written.
     void picture(const QString &mime, const QByteArray &bytes, const QString &savedAs);
     void playlistItem(uint index, uint rate, uint bits, uint channels, uint bitrate,
@@ -81,12 +83,23 @@ public:
 
     // One object, as it is written: a compact JSON line or the rendered template.
     void write(const JsonLine &line);
+    // For a run whose standard output carries other bytes (a picture).
+    void writeToStandardError() { stream = stderr; }
+
+    // For a status bar that follows an engine: a rendered line that repeats
+    // the one before it is not written again.
+    void collapseRepeats() { collapsing = true; }
+    // The engine is gone: a rendered bar is emptied by one empty line.
+    void clearLine();
 
 private:
     OutputTemplate format;
+    std::FILE *stream = stdout;
     std::optional<JsonLine> pendingStatus;
     QString directoryPath;
     QString playlistName;
+    bool collapsing = false;
+    std::optional<QByteArray> lastRendered;
 };
 
 #endif

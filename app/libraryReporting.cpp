@@ -48,6 +48,10 @@ void clControlApplication::onLibraryFile(QString name, QString hash, QString son
 
 void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
 {
+    // Only a command that fetches pictures may write a file: a picture in
+    // any other answer must not replace the user's.
+    if (!invocation.command || !invocation.command->savesPictures)
+        return;
     if (picture.isEmpty()) {
         if (json)
             json->picture(type, picture, QString());
@@ -61,10 +65,13 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
         print("picture: %s [%s]", printable(type).constData(), digest.constData());
     }
 
-    const QString fileName = picture.startsWith(pngSignature) ? QStringLiteral("library.png")
-                                                              : QStringLiteral("library.jpg");
+    // --output (or the file after --cover) chooses where; by default the
+    // working directory, named after the kind of picture.
+    const QString fileName = !invocation.pictureOutput.isNull() ? invocation.pictureOutput
+                             : picture.startsWith(pngSignature) ? QStringLiteral("library.png")
+                                                                : QStringLiteral("library.jpg");
     // A picture that was announced as saved but is not there is a failure.
-    const QString failure = savePictureFile(fileName, picture);
+    const QString failure = writePicture(fileName, picture);
     if (!failure.isEmpty()) {
         if (json)
             json->picture(type, picture, QString());

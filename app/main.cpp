@@ -9,13 +9,16 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
 void writeOut(const QByteArray &text)
 {
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    writeOutput(stdout, text.constData(), size_t(text.size()));
 }
 
 bool isHelp(const QString &argument)
@@ -27,6 +30,10 @@ bool isHelp(const QString &argument)
 
 int main(int argc, char *argv[])
 {
+    // A reader that goes away shows as EPIPE on the next write, which ends
+    // the run quietly; the signal would end it with a status of its own.
+    std::signal(SIGPIPE, SIG_IGN);
+
     if (argc <= 1) {
         writeOut(usageText(argv[0]));
         return clControlApplication::ExitUsage;
@@ -67,11 +74,13 @@ int main(int argc, char *argv[])
         return clControlApplication::ExitSuccess;
     }
     if (arguments.first() == QLatin1String("--version")) {
-        std::printf("enginectl %s\n", ENGINECTL_VERSION);
+        writeOut(QByteArrayLiteral("enginectl " ENGINECTL_VERSION "\n"));
         return clControlApplication::ExitSuccess;
     }
     Invocation invocation;
-    const CommandLineError error = readCommandLine(arguments, &invocation);
+    CommandLineError error = readCommandLine(arguments, &invocation);
+    if (error.status == 0)
+        error = applyPictureOutput(options.output, &invocation);
     if (error.status != 0) {
         report(error.message, error.usage);
         return error.status;
@@ -83,5 +92,10 @@ int main(int argc, char *argv[])
     std::setlocale(LC_NUMERIC, "C");
     clControlApplication application(options);
     application.start(invocation);
-    return application.isFinished() ? application.exitStatus() : core.exec();
+    const int status = application.isFinished() ? application.exitStatus() : core.exec();
+    // The resolver cannot be interrupted; waiting for it would outlast the
+    // timeout that has just ended the run.
+    if (application.leavesLookupBehind())
+        ::_exit(status);
+    return status;
 }

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,13 +16,15 @@ QByteArray shortestNumber(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Whole seconds as m:ss; the sign stays in front.
+// Whole seconds as m:ss; the sign stays in front. Beyond what a 64-bit count
+// of seconds holds the value is clamped, never converted undefined.
 QByteArray minutesAndSeconds(double seconds)
 {
     if (!std::isfinite(seconds))
         return QByteArray();
+    constexpr double largestWholeSeconds = 9223372036854774784.0; // below 2^63
     const bool negative = seconds < 0;
-    const qint64 whole = qint64(std::floor(std::fabs(seconds)));
+    const qint64 whole = qint64(std::min(std::floor(std::fabs(seconds)), largestWholeSeconds));
     QByteArray text = negative ? "-" : "";
     text += QByteArray::number(whole / 60) + ':';
     const qint64 rest = whole % 60;
@@ -30,7 +33,19 @@ QByteArray minutesAndSeconds(double seconds)
     return text + QByteArray::number(rest);
 }
 
-QByteArray renderValue(const QJsonValue &value, bool time)
+// The engine's states by the words a status bar shows.
+QByteArray stateName(const QJsonValue &value)
+{
+    static const char *const names[] = {"stopped", "paused", "playing"};
+    if (value.isDouble()) {
+        const double state = value.toDouble();
+        if (state == 0 || state == 1 || state == 2)
+            return names[int(state)];
+    }
+    return QByteArray();
+}
+
+QByteArray renderValue(const QJsonValue &value, bool time = false)
 {
     if (time)
         return value.isDouble() ? minutesAndSeconds(value.toDouble()) : QByteArray();
@@ -91,37 +106,75 @@ bool OutputTemplate::parse(const QString &text, QString *error)
             ++i;
             continue;
         }
-        const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
-        if (close < 0) {
-            *error = QStringLiteral("--format: '{' without '}' (write {{ for a brace)");
-            return false;
+        // The placeholder ends at the first '}' outside quoted text.
+        qsizetype close = i + 1;
+        bool quoted = false;
+        while (close < text.size() && (quoted || text.at(close) != QLatin1Char('}'))) {
+            if (text.at(close) == QLatin1Char('"'))
+                quoted = !quoted;
+            ++close;
         }
-        QString field = text.mid(i + 1, close - i - 1);
-        Part part;
-        const qsizetype colon = field.indexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            const QString conversion = field.mid(colon + 1);
-            if (conversion != QLatin1String("time")) {
-                *error = QStringLiteral("--format: unknown conversion '%1' (only :time)")
-                             .arg(conversion);
-                return false;
-            }
-            part.time = true;
-            field.truncate(colon);
-        }
-        part.path = field.split(QLatin1Char('.'));
-        if (field.isEmpty() || part.path.contains(QString()) || field.contains(QLatin1Char('{'))) {
-            *error = QStringLiteral("--format: '{%1}' names no field").arg(text.mid(i + 1, close - i - 1));
+        if (close == text.size()) {
+            *error = quoted ? QStringLiteral("--format: '\"' without '\"' in '%1'").arg(text.mid(i))
+                            : QStringLiteral("--format: '{' without '}' (write {{ for a brace)");
             return false;
         }
         if (!literal.isEmpty())
-            parts.append({literal, {}, false});
+            parts.append({literal, {}});
         literal.clear();
-        parts.append(part);
+        if (!parsePlaceholder(text.mid(i + 1, close - i - 1), error))
+            return false;
         i = close;
     }
     if (!literal.isEmpty())
-        parts.append({literal, {}, false});
+        parts.append({literal, {}});
+    return true;
+}
+
+bool OutputTemplate::parsePlaceholder(const QString &inside, QString *error)
+{
+    Part part;
+    // Choices are split at '|' outside quoted text.
+    QStringList alternatives(QString{});
+    bool quoted = false;
+    for (const QChar c : inside) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char('|') && !quoted)
+            alternatives.append(QString());
+        else
+            alternatives.last() += c;
+    }
+    for (QString field : alternatives) {
+        Choice choice;
+        if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"'))) {
+            choice.text = field.mid(1, field.size() - 2);
+            part.choices.append(choice);
+            continue;
+        }
+        const qsizetype colon = field.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            const QString conversion = field.mid(colon + 1);
+            if (conversion == QLatin1String("time"))
+                choice.conversion = Conversion::Time;
+            else if (conversion == QLatin1String("name"))
+                choice.conversion = Conversion::Name;
+            else {
+                *error = QStringLiteral("--format: unknown conversion '%1' (only :time and :name)")
+                             .arg(conversion);
+                return false;
+            }
+            field.truncate(colon);
+        }
+        choice.path = field.split(QLatin1Char('.'));
+        if (field.isEmpty() || choice.path.contains(QString()) || field.contains(QLatin1Char('{'))
+            || field.contains(QLatin1Char('"'))) {
+            *error = QStringLiteral("--format: '{%1}' names no field").arg(inside);
+            return false;
+        }
+        part.choices.append(choice);
+    }
+    parts.append(part);
     return true;
 }
 
@@ -129,15 +182,29 @@ QByteArray OutputTemplate::render(const QJsonObject &object) const
 {
     QByteArray line;
     for (const Part &part : parts) {
-        if (part.path.isEmpty()) {
+        if (part.choices.isEmpty()) {
             line += printable(part.literal);
             continue;
         }
-        QJsonValue value = object.value(part.path.first());
-        for (qsizetype i = 1; i < part.path.size(); ++i)
-            value = value.isObject() ? value.toObject().value(part.path.at(i))
-                                     : QJsonValue(QJsonValue::Undefined);
-        line += renderValue(value, part.time);
+        for (const Choice &choice : part.choices) {
+            if (choice.path.isEmpty()) {
+                line += printable(choice.text);
+                break;
+            }
+            QJsonValue value = object.value(choice.path.first());
+            for (qsizetype i = 1; i < choice.path.size(); ++i)
+                value = value.isObject() ? value.toObject().value(choice.path.at(i))
+                                         : QJsonValue(QJsonValue::Undefined);
+            QByteArray shown;
+            if (choice.conversion == Conversion::Name)
+                shown = stateName(value);
+            if (shown.isEmpty())
+                shown = renderValue(value, choice.conversion == Conversion::Time);
+            if (!shown.isEmpty()) {
+                line += shown;
+                break;
+            }
+        }
     }
     return line;
 }

@@ -8,7 +8,8 @@
 #include <QStringList>
 
 // A line template of --format: literal text with {field}, {a.b} (a nested
-// field), {field:time} (seconds as m:ss), and {{ and }} for braces.
+// field), {field:time} (seconds as m:ss), {field:name} (a state's name),
+// {a|b|"text"} (the first that renders non-empty), and {{ and }} for braces.
 class OutputTemplate
 {
 public:
@@ -22,12 +23,20 @@ public:
     QByteArray render(const QJsonObject &object) const;
 
 private:
+    enum class Conversion { None, Time, Name };
+    // One choice of a placeholder: a field with its conversion, or quoted text.
+    struct Choice
+    {
+        QStringList path;   // empty for quoted text
+        Conversion conversion = Conversion::None;
+        QString text;
+    };
     struct Part
     {
-        QString literal;    // used when path is empty
-        QStringList path;
-        bool time = false;
+        QString literal;        // used when there are no choices
+        QList<Choice> choices;
     };
+    bool parsePlaceholder(const QString &inside, QString *error);
     QList<Part> parts;
     bool parsed = false;
 };

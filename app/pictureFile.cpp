@@ -1,4 +1,5 @@
 #include "pictureFile.h"
+#include "print.h"
 
 #include <QFile>
 
@@ -51,5 +52,14 @@ QString savePictureFile(const QString &fileName, const QByteArray &data)
         ::unlink(temporary.constData());
         return systemError(failure);
     }
+    return QString();
+}
+
+QString writePicture(const QString &target, const QByteArray &data)
+{
+    if (target != QLatin1String("-"))
+        return savePictureFile(target, data);
+    // A failure here ends the run itself, as for any output.
+    writeOutput(stdout, data.constData(), size_t(data.size()));
     return QString();
 }

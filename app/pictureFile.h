@@ -11,4 +11,8 @@
 // reason (the system's error text).
 QString savePictureFile(const QString &fileName, const QByteArray &data);
 
+// Writes data to standard output (target "-", through writeOutput) or saves
+// it under target as savePictureFile does. Returns an empty text or the reason.
+QString writePicture(const QString &target, const QByteArray &data);
+
 #endif

@@ -31,6 +31,23 @@ bool isUtf8(const QByteArray &data)
     return !decoder.hasError();
 }
 
+// The offset of the first character an XML document cannot hold (controls
+// other than tab, line feed and carriage return, U+FFFE and U+FFFF), or -1.
+// The upload travels in an XML attribute, where such a character would be
+// lost or make the request malformed. The text is valid UTF-8 already.
+qsizetype firstCharacterXmlCannotCarry(const QByteArray &data)
+{
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const uchar c = uchar(data.at(i));
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return i;
+        if (c == 0xef && i + 2 < data.size() && uchar(data.at(i + 1)) == 0xbf
+            && (uchar(data.at(i + 2)) == 0xbe || uchar(data.at(i + 2)) == 0xbf))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 PlaylistFile readPlaylistFile(const QString &path)
@@ -76,5 +93,8 @@ PlaylistFile readPlaylistFile(const QString &path)
     data.truncate(length);
     if (!isUtf8(data))
         return failed(path, QStringLiteral("not UTF-8 text"));
+    const qsizetype unfit = firstCharacterXmlCannotCarry(data);
+    if (unfit >= 0)
+        return failed(path, QStringLiteral("contains a character XML cannot carry at byte %1").arg(unfit));
     return {data, QString()};
 }

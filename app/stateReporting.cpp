@@ -3,6 +3,8 @@
 #include "jsonPrinter.h"
 #include "print.h"
 
+#include <QTimer>
+
 void clControlApplication::onInfo(QString product, QString version, QString platform,
                                   QString engine)
 {
@@ -37,6 +39,13 @@ void clControlApplication::onStatusResponse(int state, uint track, QString track
                                             int remainSec, int totalMin, int totalSec,
                                             long outputDelay, uint apod)
 {
+    if (phase == Phase::Following) {
+        // The subscription is answered: from now on silence is allowed.
+        statusSeen = true;
+        watchdog->stop();
+        if (reconnects())
+            followStatus(state);
+    }
     // A subscription follows the engine until it stops; a follower for good.
     const bool ends = !reconnects() && (!statusSubscribed || state == 0);
     if (json) {

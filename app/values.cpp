@@ -1,5 +1,8 @@
 #include "values.h"
 
+#include <QStringList>
+
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -59,4 +62,36 @@ bool parseNumber(const QString &text, double *value)
     bool ok = false;
     *value = text.toDouble(&ok);
     return ok && std::isfinite(*value);
+}
+
+bool parseClockTime(const QString &text, bool signedTime, int *seconds)
+{
+    QString rest = text;
+    bool negative = false;
+    if (signedTime && !rest.isEmpty()
+        && (rest.at(0) == QLatin1Char('+') || rest.at(0) == QLatin1Char('-'))) {
+        negative = rest.at(0) == QLatin1Char('-');
+        rest.remove(0, 1);
+    }
+    const QStringList parts = rest.split(QLatin1Char(':'));
+    if (parts.size() > 3)
+        return false;
+    qint64 total = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        int at = 0;
+        const int digits = skipDigits(part, at);
+        // The leading part may be as long as the range allows; the others are
+        // two-digit minutes or seconds.
+        if (digits == 0 || at != part.size() || (i > 0 && digits != 2) || digits > 10)
+            return false;
+        const qint64 value = part.toLongLong();
+        if (i > 0 && value >= 60)
+            return false;
+        total = total * 60 + value;
+        if (total > INT_MAX)
+            return false;
+    }
+    *seconds = int(negative ? -total : total);
+    return true;
 }

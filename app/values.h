@@ -11,4 +11,9 @@ bool parseInteger(const QString &text, int *value);
 // in the C locale whatever the user's locale is.
 bool parseNumber(const QString &text, double *value);
 
+// A time in whole seconds: seconds alone ("90"), m:ss ("1:30") or h:mm:ss
+// ("1:02:03"), the parts after a colon two digits below 60; with signed, a
+// leading + or - (an offset). The result fits a signed 32-bit integer.
+bool parseClockTime(const QString &text, bool signedTime, int *seconds);
+
 #endif

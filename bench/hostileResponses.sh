@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Peak memory of enginectl under an endless line, and its time for a response
-# whose CDATA section spans N lines (the ratio between N = 8000 and N = 2000
+# Peak memory of enginectl under an endless line, its time for one element
+# of N attributes, and its time for a response whose CDATA section spans N lines (the ratio between N = 8000 and N = 2000
 # shows whether the cost is linear). Needs root for a network namespace of its
 # own; uses the client and boundedRun of an existing build:
 #   bash bench/hostileResponses.sh [BUILD_DIR]   (default build/)
@@ -16,8 +16,8 @@ client="$1"; runner="$2"
 ip link set lo up
 scratch="$(mktemp -d)"; trap 'rm -rf "$scratch"' EXIT
 
-# Answers one request with MODE: "endless" (an attribute that never ends) or
-# a number of CDATA lines.
+# Answers one request with MODE: "endless" (an attribute that never ends),
+# "attributes:N" (one element with N attributes) or a number of CDATA lines.
 peer() {
     rm -f "$scratch/ready"
     python3 - "$1" "$scratch/ready" <<'PY' &
@@ -37,6 +37,11 @@ try:
         chunk = b"A" * (1 << 20)
         while True:
             connection.sendall(chunk)
+    elif mode.startswith("attributes:"):
+        count = int(mode.split(":")[1])
+        attributes = b"".join(b' a%d="%d"' % (i, i) for i in range(count))
+        connection.sendall(head + b"<GetInfo" + attributes + b"/>\n")
+        connection.recv(1)
     else:
         body = b"a line of character data in a CDATA section\n" * int(mode)
         connection.sendall(head + b'<GetInfo product="p"><![CDATA[\n' + body + b"]]></GetInfo>\n")
@@ -55,9 +60,10 @@ run() {
     end=$(date +%s.%N)
     wait || true
     read -r peak status _ < "$scratch/result"
-    printf '%-10s peak %7d KiB  status %d  %.3f s\n' "$1" "$peak" "$status" "$(echo "$end - $start" | bc)"
+    printf '%-16s peak %7d KiB  status %d  %.3f s\n' "$1" "$peak" "$status" "$(echo "$end - $start" | bc)"
 }
 
 run endless
+for count in 1000 40000 160000; do run "attributes:$count"; done
 for lines in 2000 8000 200000; do run "$lines"; done
 INNER

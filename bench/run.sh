@@ -16,7 +16,8 @@ listing_runs=$(( runs / 3 > 3 ? runs / 3 : 3 ))
 
 cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j"$(nproc)" --target enginectl engine-emulator print-floor \
-    round-trip-floor measure startup-steps startup-steps-static-botan replay-peer >/dev/null
+    lean-floor lean-floor-libxml2 round-trip-floor measure startup-steps \
+    startup-steps-static-botan replay-peer >/dev/null
 
 bin="$PWD/build-bench"
 client="$bin/enginectl/app/enginectl"
@@ -122,6 +123,44 @@ awk -v j="${json_m[0]}" -v t="${json_m[1]}" 'BEGIN {
     split(j, jv, " "); split(t, tv, " ")
     printf "| --library-get, 100 000 entries | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n",
            jv[1], tv[1], jv[1] / tv[1], jv[3] / 1024, tv[3] / 1024, jv[3] / tv[3] }'
+
+# The listing against the lean floors (expat and libxml2, no Qt, buffered
+# output), text and --json, at 100 000 and 1 000 000 entries. The last two
+# commands print to a file, for the peak RSS of output that is not discarded.
+same_lean_output() {
+    "$client" localhost --library-get 2>"$work/client.out"
+    for floor in lean-floor lean-floor-libxml2; do
+        "$bin/$floor" "$library_request" 2>"$work/floor.out"
+        if ! cmp -s "$work/client.out" "$work/floor.out"; then
+            echo "client and $floor differ:" >&2
+            diff "$work/client.out" "$work/floor.out" | head -5 >&2
+            exit 1
+        fi
+    done
+}
+to_file='exec "$0" localhost "$@" 2>"$OUT_FILE" >"$OUT_FILE.json"'
+echo
+echo "| entries | client CPU ms | expat floor CPU ms | ratio | libxml2 floor CPU ms | ratio | --json CPU ms | --json / text | peak RSS MiB: text, --json to /dev/null; text, --json to a file |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for entries in 100000 1000000; do
+    start_emulator --synthetic "$entries"
+    same_lean_output
+    runs_here=$(( entries > 100000 ? 3 : 5 ))
+    mapfile -t m < <(OUT_FILE="$work/listing" "$measure" "$runs_here" \
+        -- "$client" localhost --library-get \
+        -- "$bin/lean-floor" "$library_request" \
+        -- "$bin/lean-floor-libxml2" "$library_request" \
+        -- "$client" localhost --json --library-get \
+        -- /bin/sh -c "$to_file" "$client" --library-get \
+        -- /bin/sh -c "$to_file" "$client" --json --library-get)
+    awk -v n="$entries" -v c="${m[0]}" -v e="${m[1]}" -v x="${m[2]}" -v j="${m[3]}" \
+        -v cf="${m[4]}" -v jf="${m[5]}" 'BEGIN {
+        split(c, cv, " "); split(e, ev, " "); split(x, xv, " "); split(j, jv, " ")
+        split(cf, cfv, " "); split(jf, jfv, " ")
+        printf "| %d | %.1f | %.1f | %.2f | %.1f | %.2f | %.1f | %.2f | %.1f, %.1f; %.1f, %.1f |\n", n,
+               cv[1], ev[1], cv[1] / ev[1], xv[1], cv[1] / xv[1], jv[1], jv[1] / cv[1],
+               cv[3] / 1024, jv[3] / 1024, cfv[3] / 1024, jfv[3] / 1024 }'
+done
 
 echo
 echo "| start-up, cumulative | Botan shared: CPU ms | wall ms | Botan static: CPU ms | wall ms |"

@@ -2,15 +2,16 @@
 # Times engine-emulator's scan of a folder of tagged files (default 10 000;
 # FILES=n for another size), built in Release into build-bench/. Prints the
 # scan time the emulator logs, the CPU time it took until ready and its peak
-# memory, for RUNS runs (default 3); the first run may read from the disk,
-# the others find the files in the page cache.
+# memory, and the CPU time of taglib-floor (TagLib alone over the same files)
+# with the ratio of the two, for RUNS runs (default 3); the first run may read
+# from the disk, the others find the files in the page cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 files="${FILES:-10000}"
 runs="${RUNS:-3}"
 cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j"$(nproc)" --target engine-emulator make-tagged-folder >/dev/null
+cmake --build build-bench -j"$(nproc)" --target engine-emulator make-tagged-folder taglib-floor >/dev/null
 
 bin="$PWD/build-bench"
 work="$(mktemp -d)"
@@ -32,5 +33,8 @@ for run in $(seq "$runs"); do
         "/proc/$emulator_pid/stat")
     kill "$emulator_pid" && wait "$emulator_pid" 2>/dev/null || true
     emulator_pid=""
-    echo "run $run: $(grep -o 'library: .*' "$work/log"), CPU $cpu ms, peak RSS $peak MiB"
+    TIMEFORMAT='%U %S'
+    floor=$( { time "$bin/taglib-floor" "$work/music" >/dev/null; } 2>&1 | awk '{ printf "%.0f", ($1 + $2) * 1000 }')
+    ratio=$(awk -v a="$cpu" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
+    echo "run $run: $(grep -o 'library: /.*' "$work/log"), CPU $cpu ms, peak RSS $peak MiB; taglib-floor CPU $floor ms; ratio $ratio"
 done

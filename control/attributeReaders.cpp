@@ -2,58 +2,117 @@
 #include "clControlInterface.h"
 #include "entities.h"
 
-#include <QXmlStreamAttributes>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The plain form an engine writes ("-12", "187.25") is read straight from
+// the parser's bytes. Anything else (spaces, a plus sign, junk, overflow) goes
+// the way of Qt's number parsing, whose lenient rules and fallbacks stay the
+// readers' rules.
+template<typename Number>
+bool readPlain(const char *value, Number &number)
+{
+    const char *end = value + std::strlen(value);
+    const auto [stop, failure] = std::from_chars(value, end, number);
+    return failure == std::errc() && stop == end;
+}
+
+QString lenientForm(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+} // namespace
 
 namespace attr {
 
-QString text(const QXmlStreamAttributes &attributes, QLatin1String name)
+QString text(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toString();
+    const char *value = attributes.find(name);
+    return value ? QString::fromUtf8(value) : QString();
 }
 
-QString unescapedText(const QXmlStreamAttributes &attributes, QLatin1String name)
+QString unescapedText(const ResponseAttributes &attributes, const char *name)
 {
-    return clControlInterface::unescapeEntities(text(attributes, name));
+    const char *value = attributes.find(name);
+    if (!value)
+        return QString();
+    if (!std::strchr(value, '&'))
+        return QString::fromUtf8(value);
+    return clControlInterface::unescapeEntities(QString::fromUtf8(value));
 }
 
-int toInt(const QXmlStreamAttributes &attributes, QLatin1String name)
+int toInt(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toInt(nullptr, 10);
+    const char *value = attributes.find(name);
+    int number = 0;
+    if (!value || readPlain(value, number))
+        return number;
+    return lenientForm(value).toInt(nullptr, 10);
 }
 
-uint toUInt(const QXmlStreamAttributes &attributes, QLatin1String name)
+uint toUInt(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toUInt(nullptr, 10);
+    const char *value = attributes.find(name);
+    uint number = 0;
+    if (!value || readPlain(value, number))
+        return number;
+    return lenientForm(value).toUInt(nullptr, 10);
 }
 
-long toLong(const QXmlStreamAttributes &attributes, QLatin1String name)
+long toLong(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toLong(nullptr, 10);
+    const char *value = attributes.find(name);
+    long number = 0;
+    if (!value || readPlain(value, number))
+        return number;
+    return lenientForm(value).toLong(nullptr, 10);
 }
 
-qulonglong toULongLong(const QXmlStreamAttributes &attributes, QLatin1String name)
+qulonglong toULongLong(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toULongLong(nullptr, 10);
+    const char *value = attributes.find(name);
+    qulonglong number = 0;
+    if (!value || readPlain(value, number))
+        return number;
+    return lenientForm(value).toULongLong(nullptr, 10);
 }
 
-double toDouble(const QXmlStreamAttributes &attributes, QLatin1String name)
+double toDouble(const ResponseAttributes &attributes, const char *name)
 {
-    return attributes.value(name).toDouble();
+    // Infinities, NaN and overflowing exponents have no place in a report
+    // (JSON has no form for them): they fall back like any malformed value.
+    const char *value = attributes.find(name);
+    double number = 0.0;
+    if (!value)
+        return 0.0;
+    if (!readPlain(value, number)) {
+        bool ok = false;
+        number = lenientForm(value).toDouble(&ok);
+        if (!ok)
+            return 0.0;
+    }
+    return std::isfinite(number) ? number : 0.0;
 }
 
-bool flag(const QXmlStreamAttributes &attributes, QLatin1String name)
+bool flag(const ResponseAttributes &attributes, const char *name)
 {
     return toUInt(attributes, name) != 0;
 }
 
-bool signedFlag(const QXmlStreamAttributes &attributes, QLatin1String name)
+bool signedFlag(const ResponseAttributes &attributes, const char *name)
 {
     return toInt(attributes, name) != 0;
 }
 
-QByteArray base64Bytes(const QXmlStreamAttributes &attributes, QLatin1String name)
+QByteArray base64Bytes(const ResponseAttributes &attributes, const char *name)
 {
-    return QByteArray::fromBase64(text(attributes, name).toUtf8());
+    const char *value = attributes.find(name);
+    if (!value)
+        return QByteArray();
+    return QByteArray::fromBase64(QByteArray::fromRawData(value, qsizetype(std::strlen(value))));
 }
 
 } // namespace attr

@@ -2,9 +2,9 @@
 #include "clSessionSecurity.h"
 
 #include <QHostAddress>
+#include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <netinet/in.h>
@@ -20,6 +20,11 @@ constexpr int keepAliveIdleSeconds = 15;
 constexpr int keepAliveIntervalSeconds = 5;
 constexpr int keepAliveProbes = 4;
 
+// The most the socket takes from the system per read. A listing of any
+// length then passes through in pieces of this size while the rest waits in
+// the system's buffer, so the client's memory does not grow with it.
+constexpr qint64 socketReadBytes = 64 * 1024;
+
 } // namespace
 
 clControlInterface::clControlInterface(QObject *parent)
@@ -31,6 +36,7 @@ clControlInterface::clControlInterface(QObject *parent)
     connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
 
     controlSocket = new QTcpSocket(this);
+    controlSocket->setReadBufferSize(socketReadBytes);
     connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
     connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
     connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
@@ -43,7 +49,7 @@ clControlInterface::~clControlInterface()
 {
     if (controlSocket->state() == QAbstractSocket::ConnectedState) {
         isAuthenticated = false;
-        xmlReader.reset();
+        closeDecoder();
         xmlWriter.reset();
         // A request written in the run's last moments is still in the
         // socket's buffer; it leaves now, or never.
@@ -58,11 +64,9 @@ clControlInterface::~clControlInterface()
 
 void clControlInterface::connectHost(const QString &host, quint16 port)
 {
-    isAuthenticated = false;
-    probing = false;
-    xmlReader.reset();
-    xmlWriter.reset();
-    controlSocket->disconnectFromHost();
+    // A new attempt replaces whatever the last one left: a socket still
+    // connecting or connected would refuse it.
+    abortConnection();
 
     // The two loopback names skip the resolver.
     if (host == QLatin1String("localhost"))
@@ -74,9 +78,28 @@ void clControlInterface::connectHost(const QString &host, quint16 port)
                                      QAbstractSocket::AnyIPProtocol);
 }
 
+void clControlInterface::abortConnection()
+{
+    isAuthenticated = false;
+    probing = false;
+    closeDecoder();
+    xmlWriter.reset();
+    resetDecoder();
+    if (controlSocket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    const QSignalBlocker quiet(controlSocket);
+    controlSocket->abort();
+}
+
+bool clControlInterface::isLookingUpHost() const
+{
+    return controlSocket->state() == QAbstractSocket::HostLookupState;
+}
+
 void clControlInterface::onConnected()
 {
-    xmlReader = std::make_unique<QXmlStreamReader>();
+    resetDecoder();
+    openDecoder();
     xmlWriter = std::make_unique<QXmlStreamWriter>(controlSocket);
     emit connected();
 }
@@ -86,13 +109,14 @@ void clControlInterface::onDisconnected()
     emit disconnected();
     isAuthenticated = false;
     probing = false;
-    xmlReader.reset();
+    closeDecoder();
     xmlWriter.reset();
 }
 
 void clControlInterface::onError(QAbstractSocket::SocketError)
 {
-    emit error(controlSocket->errorString());
+    const QString reason = controlSocket->errorString();
+    emit error(peerLabel.isEmpty() ? reason : peerLabel + QLatin1String(": ") + reason);
 }
 
 void clControlInterface::setKeepAlive(bool enabled)

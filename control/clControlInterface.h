@@ -3,6 +3,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QLatin1String>
 #include <QObject>
@@ -13,13 +14,14 @@
 #include "markupScanner.h"
 
 #include <memory>
+#include <string_view>
 
 class QTcpSocket;
 class QUdpSocket;
-class QXmlStreamReader;
 class QXmlStreamWriter;
-class QXmlStreamAttributes;
+class ResponseAttributes;
 class clSessionSecurity;
+struct XML_ParserStruct;
 
 // The protocol client: owns the control connection and the discovery socket,
 // writes one XML document per request and turns every decoded response item
@@ -33,6 +35,15 @@ public:
     ~clControlInterface() override;
 
     void connectHost(const QString &host, quint16 port);
+    // Drops the connection, or the attempt under way, without a signal: the
+    // caller has given up on it.
+    void abortConnection();
+    // Connection failures are reported as "LABEL: REASON", so that the user
+    // sees which engine could not be reached.
+    void setPeerLabel(const QString &label) { peerLabel = label; }
+    // True while a name lookup may still be running in the resolver's thread,
+    // which the process would otherwise wait for when it ends.
+    bool isLookingUpHost() const;
     // Sends the discovery query; emits error when it could leave on no group.
     void discover(quint16 port);
     // Stops listening for discovery answers.
@@ -203,20 +214,26 @@ private:
     // Discovery.
     void setupDiscoverySocket();
     bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender);
+    // A flood of bad answers must not become a flood of lines: the first
+    // note of each kind is printed, the rest counted and summed up when
+    // discovery stops.
+    enum DiscoveryNote { OversizedAnswer, EmptyAnswer, InvalidAnswer, WrongContent, NoteKinds };
+    void noteDiscovery(DiscoveryNote kind, const QByteArray &line);
+    void summarizeDiscoveryNotes();
 
     // Response decoder.
     // The first rule whose name (and parent, where one is given) matches
     // claims a start element; a rule without a handler claims it and does nothing.
     struct StartRule
     {
-        QLatin1String name;
-        QLatin1String parent;
-        QLatin1String otherParent;
-        void (clControlInterface::*handler)(const QXmlStreamAttributes &);
+        std::string_view name;
+        std::string_view parent;
+        std::string_view otherParent;
+        void (clControlInterface::*handler)(const ResponseAttributes &);
     };
     struct EndRule
     {
-        QLatin1String name;
+        std::string_view name;
         void (clControlInterface::*signal)();
     };
     static const StartRule startRules[];
@@ -227,54 +244,86 @@ private:
     void feed(QByteArrayView bytes);
     bool decodePiece(QByteArrayView piece);
     void refuse(const QString &message);
+    static QString tooManyAttributes();
+    void resetDecoder();
     void takePayload();
     void startPayload(int size, const QString &type);
-    void handleStartElement();
-    void handleEndElement();
-    void handleResult(const QString &name, const QXmlStreamAttributes &attributes);
-    QString readUri(const QXmlStreamAttributes &attributes);
-    void emitInlinePicture(const QXmlStreamAttributes &attributes);
-    void startSessionAuthentication(const QXmlStreamAttributes &attributes);
+    void handleStartElement(const char *name, const char *const *attributes);
+    void handleEndElement(const char *name);
+    void pushElement(std::string_view name);
+    void handleResult(std::string_view name, const ResponseAttributes &attributes);
+    QString readUri(const ResponseAttributes &attributes);
+    void emitInlinePicture(const ResponseAttributes &attributes);
+
+    // The XML parser (responseParser.cpp).
+    void openDecoder();
+    void closeDecoder();
+    bool decoderOpen() const { return parser && !parserClosing; }
+    void startDocument();
+    void resetParser();
+    // From a handler: the document ends here; the rest of its line is dropped.
+    void endDocument();
+    // The document is in error: reported once the parser has returned.
+    void failDocument(const QString &message);
+    static void startElementEvent(void *decoder, const char *name, const char **attributes);
+    static void endElementEvent(void *decoder, const char *name);
 
     // Engine state handlers.
-    void handleGetInfo(const QXmlStreamAttributes &attributes);
-    void handleState(const QXmlStreamAttributes &attributes);
-    void handleStatus(const QXmlStreamAttributes &attributes);
-    void handleStatusMetadata(const QXmlStreamAttributes &attributes);
-    void handleVolumeRange(const QXmlStreamAttributes &attributes);
-    void handleGetDisplay(const QXmlStreamAttributes &attributes);
-    void handleGetTransport(const QXmlStreamAttributes &attributes);
+    void handleGetInfo(const ResponseAttributes &attributes);
+    void handleState(const ResponseAttributes &attributes);
+    void handleStatus(const ResponseAttributes &attributes);
+    void handleStatusMetadata(const ResponseAttributes &attributes);
+    void handleVolumeRange(const ResponseAttributes &attributes);
+    void handleGetDisplay(const ResponseAttributes &attributes);
+    void handleGetTransport(const ResponseAttributes &attributes);
 
     // Library and playlist handlers.
-    void handleLibraryDirectory(const QXmlStreamAttributes &attributes);
-    void handleLibraryFile(const QXmlStreamAttributes &attributes);
-    void handleLibraryPicture(const QXmlStreamAttributes &attributes);
-    void handlePlaylistGet(const QXmlStreamAttributes &attributes);
-    void handlePlaylistItem(const QXmlStreamAttributes &attributes);
-    void handlePlaylistName(const QXmlStreamAttributes &attributes);
-    void handlePlaylistBegin(const QXmlStreamAttributes &attributes);
-    void handlePlaylistTrack(const QXmlStreamAttributes &attributes);
+    void handleLibraryDirectory(const ResponseAttributes &attributes);
+    void handleLibraryFile(const ResponseAttributes &attributes);
+    void handleLibraryPicture(const ResponseAttributes &attributes);
+    void handlePlaylistGet(const ResponseAttributes &attributes);
+    void handlePlaylistItem(const ResponseAttributes &attributes);
+    void handlePlaylistName(const ResponseAttributes &attributes);
+    void handlePlaylistBegin(const ResponseAttributes &attributes);
+    void handlePlaylistTrack(const ResponseAttributes &attributes);
 
     // Settings list handlers.
-    void handleMatrixProfile(const QXmlStreamAttributes &attributes);
-    void handleMatrixGetProfile(const QXmlStreamAttributes &attributes);
-    void handleModesItem(const QXmlStreamAttributes &attributes);
-    void handleFiltersItem(const QXmlStreamAttributes &attributes);
-    void handleShapersItem(const QXmlStreamAttributes &attributes);
-    void handleRatesItem(const QXmlStreamAttributes &attributes);
-    void handleInputsItem(const QXmlStreamAttributes &attributes);
+    void handleMatrixProfile(const ResponseAttributes &attributes);
+    void handleMatrixGetProfile(const ResponseAttributes &attributes);
+    void handleModesItem(const ResponseAttributes &attributes);
+    void handleFiltersItem(const ResponseAttributes &attributes);
+    void handleShapersItem(const ResponseAttributes &attributes);
+    void handleRatesItem(const ResponseAttributes &attributes);
+    void handleInputsItem(const ResponseAttributes &attributes);
 
     // Session security.
-    void handleSessionAuthentication();
-    void probeStartElement(const QString &name);
+    void handleSessionAuthentication(const ResponseAttributes &attributes);
+    void probeStartElement(std::string_view name, const ResponseAttributes &attributes);
     void probeEndDocument();
 
     std::unique_ptr<clSessionSecurity> security;
+    QString peerLabel;
+    int discoveryNotes[NoteKinds] = {};
     QUdpSocket *discoverySocket = nullptr;
     QTcpSocket *controlSocket = nullptr;
-    std::unique_ptr<QXmlStreamReader> xmlReader;
+    struct ParserFree
+    {
+        void operator()(XML_ParserStruct *parser) const;
+    };
+    // One per connection; reset between documents.
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser;
+    // Inside the parser: it may be stopped, but freed or reset only after.
+    bool parsing = false;
+    // Closed from inside the parser; freed once it returns.
+    bool parserClosing = false;
+    // The current document ended or failed; the parser ignores the rest of the piece.
+    bool documentStopped = false;
+    QString documentError;
+    // Open elements of the current document (elementStack may hold stale
+    // names of a broken one below them).
+    qsizetype documentDepth = 0;
     std::unique_ptr<QXmlStreamWriter> xmlWriter;
-    // Received bytes not yet handed to the reader.
+    // Received bytes not yet handed to the parser.
     QByteArray receiveBuffer;
     // Bytes at the front of receiveBuffer already scanned; a line that
     // arrives in many reads is then scanned once, not once per read.
@@ -293,8 +342,8 @@ private:
     quint64 requestsBeforeRead = 0;
     // The rest of the current read is dropped once the document in hand ends.
     bool dropRestOfRead = false;
-    QStringList elementStack;
-    QString lastResult;
+    QByteArrayList elementStack;
+    QByteArray lastResult;
     bool playlistIsAlbum = false;
     int pictureBytesPending = 0;
     QString pictureType;

@@ -2,84 +2,81 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 
-#include <QXmlStreamAttributes>
-
 using namespace attr;
-using L = QLatin1String;
 
-void clControlInterface::handleLibraryDirectory(const QXmlStreamAttributes &a)
+void clControlInterface::handleLibraryDirectory(const ResponseAttributes &a)
 {
-    emit libraryDirectory(text(a, L("path")), text(a, L("hash")), toUInt(a, L("rate")),
-                          toUInt(a, L("bits")), toUInt(a, L("channels")),
-                          toUInt(a, L("bitrate")), unescapedText(a, L("artist")),
-                          unescapedText(a, L("composer")), unescapedText(a, L("performer")),
-                          unescapedText(a, L("album")), unescapedText(a, L("genre")),
-                          unescapedText(a, L("date")), unescapedText(a, L("cover")));
+    emit libraryDirectory(text(a, "path"), text(a, "hash"), toUInt(a, "rate"),
+                          toUInt(a, "bits"), toUInt(a, "channels"),
+                          toUInt(a, "bitrate"), unescapedText(a, "artist"),
+                          unescapedText(a, "composer"), unescapedText(a, "performer"),
+                          unescapedText(a, "album"), unescapedText(a, "genre"),
+                          unescapedText(a, "date"), unescapedText(a, "cover"));
     emitInlinePicture(a);
 }
 
-void clControlInterface::handleLibraryFile(const QXmlStreamAttributes &a)
+void clControlInterface::handleLibraryFile(const ResponseAttributes &a)
 {
-    emit libraryFile(text(a, L("name")), text(a, L("hash")), unescapedText(a, L("song")),
-                     unescapedText(a, L("artist")), unescapedText(a, L("composer")),
-                     unescapedText(a, L("performer")), unescapedText(a, L("genre")),
-                     unescapedText(a, L("date")), toDouble(a, L("length")),
-                     toUInt(a, L("number")), unescapedText(a, L("cover")));
+    emit libraryFile(text(a, "name"), text(a, "hash"), unescapedText(a, "song"),
+                     unescapedText(a, "artist"), unescapedText(a, "composer"),
+                     unescapedText(a, "performer"), unescapedText(a, "genre"),
+                     unescapedText(a, "date"), toDouble(a, "length"),
+                     toUInt(a, "number"), unescapedText(a, "cover"));
     emitInlinePicture(a);
 }
 
-void clControlInterface::emitInlinePicture(const QXmlStreamAttributes &a)
+void clControlInterface::emitInlinePicture(const ResponseAttributes &a)
 {
-    const QByteArray encoded = text(a, L("picture")).toUtf8();
+    const QByteArray encoded = text(a, "picture").toUtf8();
     if (!encoded.isEmpty())
         emit libraryPicture(QString(), QByteArray::fromBase64(encoded));
 }
 
-void clControlInterface::handleLibraryPicture(const QXmlStreamAttributes &a)
+void clControlInterface::handleLibraryPicture(const ResponseAttributes &a)
 {
-    const int size = toInt(a, L("size"));
+    const int size = toInt(a, "size");
     if (size > 0)
-        startPayload(size, text(a, L("type")));
+        startPayload(size, text(a, "type"));
     else
         emit libraryPicture(QString(), QByteArray());
 }
 
-void clControlInterface::handlePlaylistGet(const QXmlStreamAttributes &a)
+void clControlInterface::handlePlaylistGet(const ResponseAttributes &a)
 {
-    playlistIsAlbum = signedFlag(a, L("album"));
+    playlistIsAlbum = signedFlag(a, "album");
 }
 
-void clControlInterface::handlePlaylistItem(const QXmlStreamAttributes &a)
+void clControlInterface::handlePlaylistItem(const ResponseAttributes &a)
 {
-    emit playlistItem(toUInt(a, L("index")), toUInt(a, L("rate")), toUInt(a, L("bits")),
-                      toUInt(a, L("channels")), toUInt(a, L("bitrate")), readUri(a),
-                      text(a, L("mime")), unescapedText(a, L("artist")),
-                      unescapedText(a, L("composer")), unescapedText(a, L("performer")),
-                      unescapedText(a, L("album")), unescapedText(a, L("song")),
-                      toDouble(a, L("length")), unescapedText(a, L("cover")),
-                      base64Bytes(a, L("picture")));
+    emit playlistItem(toUInt(a, "index"), toUInt(a, "rate"), toUInt(a, "bits"),
+                      toUInt(a, "channels"), toUInt(a, "bitrate"), readUri(a),
+                      text(a, "mime"), unescapedText(a, "artist"),
+                      unescapedText(a, "composer"), unescapedText(a, "performer"),
+                      unescapedText(a, "album"), unescapedText(a, "song"),
+                      toDouble(a, "length"), unescapedText(a, "cover"),
+                      base64Bytes(a, "picture"));
 }
 
-void clControlInterface::handlePlaylistName(const QXmlStreamAttributes &a)
+void clControlInterface::handlePlaylistName(const ResponseAttributes &a)
 {
-    playlistNames.append(text(a, L("name")));
+    playlistNames.append(text(a, "name"));
 }
 
-void clControlInterface::handlePlaylistBegin(const QXmlStreamAttributes &a)
+void clControlInterface::handlePlaylistBegin(const ResponseAttributes &a)
 {
-    emit playlistBegin(text(a, L("name")));
+    emit playlistBegin(text(a, "name"));
 }
 
-void clControlInterface::handlePlaylistTrack(const QXmlStreamAttributes &a)
+void clControlInterface::handlePlaylistTrack(const ResponseAttributes &a)
 {
-    emit playlistEntry(text(a, L("type")), text(a, L("uri")), text(a, L("mime_type")),
-                       text(a, L("cover")), toDouble(a, L("length")),
-                       toULongLong(a, L("frames")), flag(a, L("float")), flag(a, L("sdm")),
-                       toUInt(a, L("rate")), toUInt(a, L("bits")), toUInt(a, L("channels")),
-                       toUInt(a, L("bitrate")), toDouble(a, L("track_gain")),
-                       toDouble(a, L("album_gain")), unescapedText(a, L("artist")),
-                       unescapedText(a, L("composer")), unescapedText(a, L("performer")),
-                       unescapedText(a, L("album_artist")), unescapedText(a, L("album")),
-                       unescapedText(a, L("song")), unescapedText(a, L("genre")),
-                       unescapedText(a, L("date")));
+    emit playlistEntry(text(a, "type"), text(a, "uri"), text(a, "mime_type"),
+                       text(a, "cover"), toDouble(a, "length"),
+                       toULongLong(a, "frames"), flag(a, "float"), flag(a, "sdm"),
+                       toUInt(a, "rate"), toUInt(a, "bits"), toUInt(a, "channels"),
+                       toUInt(a, "bitrate"), toDouble(a, "track_gain"),
+                       toDouble(a, "album_gain"), unescapedText(a, "artist"),
+                       unescapedText(a, "composer"), unescapedText(a, "performer"),
+                       unescapedText(a, "album_artist"), unescapedText(a, "album"),
+                       unescapedText(a, "song"), unescapedText(a, "genre"),
+                       unescapedText(a, "date"));
 }

@@ -19,7 +19,10 @@ bool MarkupScanner::advance(char c)
             run = 0;
             return false;
         }
-        return outer == Text ? tagByte(c) : declarationByte(c);
+        if (outer != Text)
+            return declarationByte(c);
+        attributes = 0;
+        return tagByte(c);
     case Bang:
         if (c == '-') {
             state = BangDash;
@@ -74,6 +77,7 @@ bool MarkupScanner::tagByte(char c)
             quote = 0;
     } else if (c == '"' || c == '\'') {
         quote = c;
+        ++attributes;
     } else if (c == '>') {
         state = Text;
         return true;

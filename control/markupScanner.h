@@ -8,9 +8,10 @@
 // Follows a response byte by byte just far enough to tell whether it is
 // between markup (in text) or inside a tag, comment, CDATA section,
 // processing instruction or document type declaration. The decoder hands the
-// XML reader only stretches that end outside markup, so the reader never sees
-// the same unfinished comment again with one more line, which would cost time
-// quadratic in its length.
+// parser only stretches that end outside markup, so the parser never scans
+// the same unfinished comment or tag again with one more line, which would
+// cost time quadratic in its length. It also counts a start tag's attributes,
+// so that an element with too many is refused before it is parsed.
 class MarkupScanner
 {
 public:
@@ -18,6 +19,8 @@ public:
     // scanner in text again.
     bool advance(char c);
     bool inText() const { return state == Text; }
+    // Attribute values opened so far in the current (or last) start tag.
+    int attributeCount() const { return attributes; }
     // How many bytes from p on would change nothing that advance() reports:
     // text up to a '<' or line feed, a quoted value up to its quote, the rest
     // of a tag up to a quote or '>'. Most of a listing is such bytes, so the
@@ -56,6 +59,7 @@ private:
     // section, '?' in an instruction.
     int run = 0;
     int depth = 0; // '[' nesting in a declaration
+    int attributes = 0;
 };
 
 #endif

@@ -1,16 +1,35 @@
 #include "print.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 // Most lines fit; a longer one is formatted again into a buffer of its size.
 constexpr int lineBufferSize = 1024;
 
+// Controls, and the characters that reorder or break a line on a terminal
+// without being controls: the bidirectional embeddings, overrides and
+// isolates, and the Unicode line and paragraph separators.
 bool isControl(char16_t c)
 {
-    return (c < 0x20 && c != u'\t') || (c >= 0x80 && c <= 0x9f);
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+[[noreturn]] void endOnWriteFailure(std::FILE *stream, int error)
+{
+    if (error == EPIPE)
+        ::_exit(0);
+    const char *name = stream == stdout ? "standard output" : "standard error";
+    std::fprintf(stderr, "error: %s: %s\n", name, std::strerror(error));
+    std::fflush(stderr);
+    ::_exit(2);
 }
 
 } // namespace
@@ -31,17 +50,31 @@ void print(const char *format, ...)
     if (length < lineBufferSize - 1) {
         va_end(again);
         stackBuffer[length] = '\n';
-        std::fwrite(stackBuffer, 1, size_t(length) + 1, stderr);
+        writeOutput(stderr, stackBuffer, size_t(length) + 1);
     } else {
         QByteArray line(length + 1, Qt::Uninitialized);
         std::vsnprintf(line.data(), size_t(length) + 1, format, again);
         va_end(again);
         line[length] = '\n';
-        std::fwrite(line.constData(), 1, size_t(length) + 1, stderr);
+        writeOutput(stderr, line.constData(), size_t(length) + 1);
     }
+}
+
+void writeOutput(std::FILE *stream, const char *bytes, std::size_t size)
+{
     // Standard error is unbuffered unless someone changed it; a line must
     // reach a reader as soon as it is complete either way.
-    std::fflush(stderr);
+    errno = 0;
+    if (std::fwrite(bytes, 1, size, stream) != size || std::fflush(stream) != 0)
+        endOnWriteFailure(stream, errno != 0 ? errno : EIO);
+}
+
+bool readerHasGone(std::FILE *stream)
+{
+    // A pipe whose reader has closed reports an error condition to poll
+    // without anything being written; terminals and files never do.
+    pollfd descriptor = {::fileno(stream), 0, 0};
+    return ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLERR) != 0;
 }
 
 QByteArray printable(const QString &text)

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <cstdio>
+
 // Writes one line (printf-style, a line feed added) straight to standard
 // error: the text form of the answers and of the error messages. Help,
 // version and --json lines go to standard output instead. These lines are
@@ -14,6 +17,16 @@ void print(const char *format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// Writes bytes to standard output or standard error and flushes them. A
+// reader that has gone away (EPIPE: `| head -1` has its line) ends the run
+// at once, silently, with status 0; any other failure (a full disk) is named
+// on standard error where it can still be written and ends it with status 2.
+void writeOutput(std::FILE *stream, const char *bytes, std::size_t size);
+
+// True when the reader of this stream has closed its end of a pipe, which a
+// follower that prints nothing for a long time must notice without writing.
+bool readerHasGone(std::FILE *stream);
 
 // A value as UTF-8 that cannot break its line or reach the terminal as a
 // control sequence: line feeds and carriage returns become \n and \r, other

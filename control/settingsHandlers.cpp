@@ -3,42 +3,39 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 
-#include <QXmlStreamAttributes>
-
 using namespace attr;
-using L = QLatin1String;
 
-void clControlInterface::handleMatrixProfile(const QXmlStreamAttributes &a)
+void clControlInterface::handleMatrixProfile(const ResponseAttributes &a)
 {
-    emit matrixProfileItem(text(a, L("name")));
+    emit matrixProfileItem(text(a, "name"));
 }
 
-void clControlInterface::handleMatrixGetProfile(const QXmlStreamAttributes &a)
+void clControlInterface::handleMatrixGetProfile(const ResponseAttributes &a)
 {
-    emit matrixProfile(text(a, L("value")));
+    emit matrixProfile(text(a, "value"));
 }
 
-void clControlInterface::handleModesItem(const QXmlStreamAttributes &a)
+void clControlInterface::handleModesItem(const ResponseAttributes &a)
 {
-    emit modesItem(toUInt(a, L("index")), text(a, L("name")), toInt(a, L("value")));
+    emit modesItem(toUInt(a, "index"), text(a, "name"), toInt(a, "value"));
 }
 
-void clControlInterface::handleFiltersItem(const QXmlStreamAttributes &a)
+void clControlInterface::handleFiltersItem(const ResponseAttributes &a)
 {
-    emit filtersItem(toUInt(a, L("index")), text(a, L("name")), toInt(a, L("value")));
+    emit filtersItem(toUInt(a, "index"), text(a, "name"), toInt(a, "value"));
 }
 
-void clControlInterface::handleShapersItem(const QXmlStreamAttributes &a)
+void clControlInterface::handleShapersItem(const ResponseAttributes &a)
 {
-    emit shapersItem(toUInt(a, L("index")), text(a, L("name")), toInt(a, L("value")));
+    emit shapersItem(toUInt(a, "index"), text(a, "name"), toInt(a, "value"));
 }
 
-void clControlInterface::handleRatesItem(const QXmlStreamAttributes &a)
+void clControlInterface::handleRatesItem(const ResponseAttributes &a)
 {
-    emit ratesItem(toUInt(a, L("index")), toUInt(a, L("rate")));
+    emit ratesItem(toUInt(a, "index"), toUInt(a, "rate"));
 }
 
-void clControlInterface::handleInputsItem(const QXmlStreamAttributes &a)
+void clControlInterface::handleInputsItem(const ResponseAttributes &a)
 {
-    emit inputsItem(text(a, L("name")));
+    emit inputsItem(text(a, "name"));
 }

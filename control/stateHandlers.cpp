@@ -2,43 +2,40 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 
-#include <QXmlStreamAttributes>
-
 using namespace attr;
-using L = QLatin1String;
 
-void clControlInterface::handleGetInfo(const QXmlStreamAttributes &a)
+void clControlInterface::handleGetInfo(const ResponseAttributes &a)
 {
-    emit info(text(a, L("product")), text(a, L("version")), text(a, L("platform")),
-              text(a, L("engine")));
+    emit info(text(a, "product"), text(a, "version"), text(a, "platform"),
+              text(a, "engine"));
 }
 
-void clControlInterface::handleState(const QXmlStreamAttributes &a)
+void clControlInterface::handleState(const ResponseAttributes &a)
 {
-    emit stateResponse(toInt(a, L("state")), toInt(a, L("mode")), toInt(a, L("filter")),
-                       toInt(a, L("shaper")), toInt(a, L("rate")), toDouble(a, L("volume")),
-                       toUInt(a, L("active_mode")), toUInt(a, L("active_rate")),
-                       flag(a, L("invert")), flag(a, L("convolution")), toInt(a, L("repeat")),
-                       flag(a, L("random")), flag(a, L("adaptive")));
+    emit stateResponse(toInt(a, "state"), toInt(a, "mode"), toInt(a, "filter"),
+                       toInt(a, "shaper"), toInt(a, "rate"), toDouble(a, "volume"),
+                       toUInt(a, "active_mode"), toUInt(a, "active_rate"),
+                       flag(a, "invert"), flag(a, "convolution"), toInt(a, "repeat"),
+                       flag(a, "random"), flag(a, "adaptive"));
 }
 
-void clControlInterface::handleStatus(const QXmlStreamAttributes &a)
+void clControlInterface::handleStatus(const ResponseAttributes &a)
 {
-    emit statusResponse(toInt(a, L("state")), toUInt(a, L("track")), text(a, L("track_id")),
-                        toInt(a, L("min")), toInt(a, L("sec")), toDouble(a, L("volume")),
-                        toUInt(a, L("clips")), toUInt(a, L("tracks_total")),
-                        toUInt(a, L("track_serial")), flag(a, L("queued")),
-                        toDouble(a, L("position")), toDouble(a, L("length")),
-                        toInt(a, L("begin_min")), toInt(a, L("begin_sec")),
-                        toInt(a, L("remain_min")), toInt(a, L("remain_sec")),
-                        toInt(a, L("total_min")), toInt(a, L("total_sec")),
-                        toLong(a, L("output_delay")), toUInt(a, L("apod")));
-    emit statusInfo(text(a, L("active_mode")), text(a, L("active_filter")),
-                    text(a, L("active_shaper")), toUInt(a, L("active_rate")),
-                    toUInt(a, L("active_bits")), toUInt(a, L("active_channels")));
+    emit statusResponse(toInt(a, "state"), toUInt(a, "track"), text(a, "track_id"),
+                        toInt(a, "min"), toInt(a, "sec"), toDouble(a, "volume"),
+                        toUInt(a, "clips"), toUInt(a, "tracks_total"),
+                        toUInt(a, "track_serial"), flag(a, "queued"),
+                        toDouble(a, "position"), toDouble(a, "length"),
+                        toInt(a, "begin_min"), toInt(a, "begin_sec"),
+                        toInt(a, "remain_min"), toInt(a, "remain_sec"),
+                        toInt(a, "total_min"), toInt(a, "total_sec"),
+                        toLong(a, "output_delay"), toUInt(a, "apod"));
+    emit statusInfo(text(a, "active_mode"), text(a, "active_filter"),
+                    text(a, "active_shaper"), toUInt(a, "active_rate"),
+                    toUInt(a, "active_bits"), toUInt(a, "active_channels"));
 }
 
-void clControlInterface::handleStatusMetadata(const QXmlStreamAttributes &a)
+void clControlInterface::handleStatusMetadata(const ResponseAttributes &a)
 {
     // Every key is present, whether or not the engine sent its attribute.
     static const char *const textKeys[] = {"mime", "artist", "composer", "performer", "album",
@@ -50,29 +47,29 @@ void clControlInterface::handleStatusMetadata(const QXmlStreamAttributes &a)
     QVariantHash metadata;
     metadata.insert(QStringLiteral("uri"), readUri(a));
     for (const char *key : textKeys)
-        metadata.insert(QLatin1String(key), text(a, L(key)));
+        metadata.insert(QLatin1String(key), text(a, key));
     for (const char *key : uintKeys)
-        metadata.insert(QLatin1String(key), toUInt(a, L(key)));
+        metadata.insert(QLatin1String(key), toUInt(a, key));
     for (const char *key : flagKeys)
-        metadata.insert(QLatin1String(key), flag(a, L(key)));
+        metadata.insert(QLatin1String(key), flag(a, key));
     for (const char *key : ulonglongKeys)
-        metadata.insert(QLatin1String(key), toULongLong(a, L(key)));
-    metadata.insert(QStringLiteral("gain"), toDouble(a, L("gain")));
+        metadata.insert(QLatin1String(key), toULongLong(a, key));
+    metadata.insert(QStringLiteral("gain"), toDouble(a, "gain"));
     emit statusMetadata(metadata);
 }
 
-void clControlInterface::handleVolumeRange(const QXmlStreamAttributes &a)
+void clControlInterface::handleVolumeRange(const ResponseAttributes &a)
 {
-    emit volumeRangeResponse(toDouble(a, L("min")), toDouble(a, L("max")),
-                             signedFlag(a, L("enabled")), signedFlag(a, L("adaptive")));
+    emit volumeRangeResponse(toDouble(a, "min"), toDouble(a, "max"),
+                             signedFlag(a, "enabled"), signedFlag(a, "adaptive"));
 }
 
-void clControlInterface::handleGetDisplay(const QXmlStreamAttributes &a)
+void clControlInterface::handleGetDisplay(const ResponseAttributes &a)
 {
-    emit displayResponse(toInt(a, L("value")));
+    emit displayResponse(toInt(a, "value"));
 }
 
-void clControlInterface::handleGetTransport(const QXmlStreamAttributes &a)
+void clControlInterface::handleGetTransport(const ResponseAttributes &a)
 {
-    emit transportResponse(toInt(a, L("value")), text(a, L("arg")));
+    emit transportResponse(toInt(a, "value"), text(a, "arg"));
 }

@@ -72,6 +72,25 @@ void clControlInterface::discover(quint16 port)
 void clControlInterface::stopDiscovery()
 {
     discoverySocket->close();
+    summarizeDiscoveryNotes();
+}
+
+void clControlInterface::noteDiscovery(DiscoveryNote kind, const QByteArray &line)
+{
+    if (discoveryNotes[kind]++ == 0)
+        print("%s", line.constData());
+}
+
+void clControlInterface::summarizeDiscoveryNotes()
+{
+    static const char *const kinds[NoteKinds] = {
+        "oversized discovery responses", "empty discovery responses",
+        "invalid discovery responses", "discovery messages with wrong content"};
+    for (int kind = 0; kind < NoteKinds; ++kind) {
+        if (discoveryNotes[kind] > 1)
+            print("%d more %s ignored", discoveryNotes[kind] - 1, kinds[kind]);
+        discoveryNotes[kind] = 0;
+    }
 }
 
 void clControlInterface::onDiscoReadyRead()
@@ -86,7 +105,8 @@ void clControlInterface::onDiscoReadyRead()
         // it is discarded by the kernel, never copied.
         const QNetworkDatagram datagram = discoverySocket->receiveDatagram(maxAnswerBytes + 1);
         if (datagram.data().size() > maxAnswerBytes) {
-            print("invalid discovery response: larger than %lld bytes", (long long)maxAnswerBytes);
+            noteDiscovery(OversizedAnswer, QByteArray("invalid discovery response: larger than ")
+                                               + QByteArray::number(maxAnswerBytes) + " bytes");
             continue;
         }
         parseDiscoveryDatagram(datagram.data(), senderText(datagram.senderAddress()));

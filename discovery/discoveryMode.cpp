@@ -45,6 +45,7 @@ void clControlApplication::onHostDiscovered(QString address, QString name, QStri
 
 void clControlApplication::onDiscoveryWindowEnd()
 {
+    interface->stopDiscovery();
     if (invocation.host.engineName.isEmpty())
         finish(ExitSuccess);
     else

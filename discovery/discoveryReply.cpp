@@ -23,10 +23,11 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
     for (;;) {
         switch (reader.readNext()) {
         case QXmlStreamReader::NoToken:
-            print("empty discovery response!");
+            noteDiscovery(EmptyAnswer, "empty discovery response!");
             return false;
         case QXmlStreamReader::Invalid:
-            print("invalid discovery response: %s", printable(reader.errorString()).constData());
+            noteDiscovery(InvalidAnswer,
+                          "invalid discovery response: " + printable(reader.errorString()));
             return false;
         case QXmlStreamReader::StartElement:
             if (reader.name() == QLatin1String("discover")) {
@@ -39,7 +40,8 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
             break;
         case QXmlStreamReader::Characters:
             if (reader.text() != discoveryWord) {
-                print("wrong content in discovery message '%s'", printable(reader.text().toString()).constData());
+                noteDiscovery(WrongContent, "wrong content in discovery message '"
+                                                + printable(reader.text().toString()) + '\'');
                 return false;
             }
             break;

@@ -6,13 +6,20 @@
 #include "serverSecurity.h"
 #include "statusTicker.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
+
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 
 // A request document is a few hundred bytes; an uploaded playlist is the
-// only large one. Anything beyond this is answered "Error" and dropped.
+// only large one. Anything beyond this is answered "Error" and dropped: with
+// every client at this bound, half-sent requests hold 256 MiB.
 constexpr qsizetype maxRequestBytes = 1024 * 1024;
 // Received bytes are framed in reads of this size.
 constexpr qint64 readBytes = 64 * 1024;
@@ -22,6 +29,24 @@ constexpr qint64 readBytes = 64 * 1024;
 constexpr qint64 outputHighWaterBytes = 256 * 1024;
 // How long a dropped client may take to receive its last answer.
 constexpr int closeGraceMs = 2000;
+// A subscriber that reads its reports has next to nothing waiting for it; one
+// with this much waiting (a few hundred reports) has stopped reading, and its
+// place goes to someone who does.
+constexpr qint64 maxSubscriberBacklogBytes = 128 * 1024;
+
+// What the system has taken from us for the peer and the peer has not yet
+// acknowledged: with a full receive window, what the peer does not read.
+qint64 systemQueuedBytes(const QTcpSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    int queued = 0;
+    if (socket->socketDescriptor() != -1 && ::ioctl(int(socket->socketDescriptor()), SIOCOUTQ, &queued) == 0)
+        return queued;
+#else
+    Q_UNUSED(socket);
+#endif
+    return 0;
+}
 
 } // namespace
 
@@ -52,18 +77,24 @@ ClientConnection::~ClientConnection()
     ticker.unsubscribe(this);
 }
 
-void ClientConnection::setStatusSubscribed(bool subscribe)
+bool ClientConnection::setStatusSubscribed(bool subscribe)
 {
     if (subscribe)
-        ticker.subscribe(this);
-    else
-        ticker.unsubscribe(this);
+        return ticker.subscribe(this);
+    ticker.unsubscribe(this);
+    return true;
 }
 
 void ClientConnection::send(const QByteArray &report)
 {
     if (closing)
         return;
+    // Only between answers: a listing the client is reading waits in the
+    // same queues.
+    if (!answer && socket->bytesToWrite() + systemQueuedBytes(socket) > maxSubscriberBacklogBytes) {
+        drop(QStringLiteral("does not read its status reports"));
+        return;
+    }
     statusReport = report;
     writeOutput();
 }
@@ -89,6 +120,8 @@ void ClientConnection::writeOutput()
         return;
     }
     while (socket->bytesToWrite() < outputHighWaterBytes) {
+        if (answerPending())
+            return;
         if (answer) {
             const QByteArray piece = answer->next();
             if (piece.isEmpty())
@@ -101,6 +134,14 @@ void ClientConnection::writeOutput()
             return;
         }
     }
+}
+
+bool ClientConnection::answerPending()
+{
+    return answer && answer->waiting([connection = QPointer<ClientConnection>(this)] {
+        if (connection)
+            QTimer::singleShot(0, connection, &ClientConnection::processInput);
+    });
 }
 
 void ClientConnection::onBytesWritten()
@@ -125,7 +166,8 @@ void ClientConnection::processInput()
         switch (framer.feed(input.constData(), input.size(), &inputOffset)) {
         case RequestFramer::Verdict::Incomplete:
             if (framer.document().size() > maxRequestBytes) {
-                rejectDocument(QStringLiteral("request too large"), framer.rootName());
+                rejectDocument(QStringLiteral("request too large"), framer.rootName(),
+                               QStringLiteral("request larger than %1 MiB").arg(maxRequestBytes / (1024 * 1024)));
                 drop(QStringLiteral("request too large"));
             }
             break;
@@ -179,14 +221,15 @@ void ClientConnection::finishDocument()
     framer.next();
     answer = dispatcher.dispatch(request, *this);
     writeOutput();
+    ticker.checkForChange();
 }
 
-void ClientConnection::rejectDocument(const QString &why, const QString &name)
+void ClientConnection::rejectDocument(const QString &why, const QString &name, const QString &reason)
 {
     const QString root = name.isEmpty() ? QStringLiteral("Error") : name;
     emulog::detail(QStringLiteral("%1 malformed request (%2) -> Error").arg(peerName, why));
     framer.next();
-    answer = dispatcher.refuse(root, *this);
+    answer = dispatcher.refuse(root, *this, reason);
     writeOutput();
 }
 
@@ -206,7 +249,10 @@ void ClientConnection::drop(const QString &why)
 void ClientConnection::checkIdle()
 {
     const qint64 idle = lastActivity.elapsed();
-    const bool waiting = ticker.isSubscribed(this) && socket->bytesToWrite() == 0 && !answer;
+    // Waiting for the engine (a subscriber between reports, a request whose
+    // answer is being worked out) is not idleness.
+    const bool waiting = (ticker.isSubscribed(this) && socket->bytesToWrite() == 0 && !answer)
+                         || answerPending();
     if (closing || waiting || idle < idleMs) {
         idleTimer.start(waiting ? idleMs : int(qMax<qint64>(idleMs - idle, 1)));
         return;

@@ -30,7 +30,7 @@ public:
     ~ClientConnection() override;
 
     SecureSession *security() override { return secure.get(); }
-    void setStatusSubscribed(bool subscribed) override;
+    bool setStatusSubscribed(bool subscribed) override;
     QString peer() const override { return peerName; }
 
     // A status report for the client. While earlier output waits, only the
@@ -51,8 +51,11 @@ private slots:
 
 private:
     void writeOutput();
+    // The answer waits for work elsewhere; the connection goes on when it is done.
+    bool answerPending();
     void finishDocument();
-    void rejectDocument(const QString &why, const QString &name);
+    // `reason` goes to the client.
+    void rejectDocument(const QString &why, const QString &name, const QString &reason = QString());
     void drop(const QString &why);
 
     QTcpSocket *socket;

@@ -1,6 +1,7 @@
 #include "controlServer.h"
 
 #include "clientConnection.h"
+#include "connectionLimits.h"
 #include "log.h"
 #include "serverSecurity.h"
 #include "statusTicker.h"
@@ -8,11 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace {
-// More at once is a runaway script, not a user; each costs a descriptor and a
-// bounded buffer. When all are taken, the one idle longest makes room.
-constexpr int maxClients = 256;
-} // namespace
+using connectionLimits::maxClients;
 
 ControlServer::ControlServer(RequestDispatcher &dispatcher, StatusTicker &ticker, ServerKeys *keys,
                              int idleMs, QObject *parent)

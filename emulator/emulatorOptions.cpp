@@ -104,6 +104,12 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
             .arg(minTickMs)
             .arg(maxTickMs),
         QStringLiteral("MS"), QStringLiteral("1000"));
+    const QCommandLineOption endAtStop(
+        QStringLiteral("end-subscription-at-stop"),
+        QStringLiteral("End a status subscription with the first report of a stopped engine "
+                       "(state 0), as some engines do. Default: subscribers stay subscribed "
+                       "and hear of every change of state, track or volume, and every 5 s "
+                       "while the engine is stopped."));
     const QCommandLineOption library(
         QStringLiteral("library"),
         QStringLiteral("Serve the audio files under DIR (by their names) instead of the "
@@ -143,7 +149,7 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
                                          QStringLiteral("Do not answer discovery queries."));
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Log one line per request on standard error."));
-    parser.addOptions({help, version, listen, port, name, tick, library, libraryRoot, synthetic,
+    parser.addOptions({help, version, listen, port, name, tick, endAtStop, library, libraryRoot, synthetic,
                        idle, keys, keygen, noDiscovery, verbose});
 
     if (!parser.parse(arguments))
@@ -197,6 +203,7 @@ bool parseOptions(const QStringList &arguments, EmulatorOptions *options, int *e
                         exitCode);
     }
 
+    options->endSubscriptionAtStop = parser.isSet(endAtStop);
     options->name = parser.value(name);
     options->keys = parser.value(keys);
     options->keygen = parser.value(keygen);

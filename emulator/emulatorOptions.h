@@ -14,6 +14,7 @@ struct EmulatorOptions
     quint16 port = protocol::controlPort;
     QString name;
     int tickMs = 1000;
+    bool endSubscriptionAtStop = false;
     QString libraryFolder;
     QString libraryRoot; // LibraryLoad accepts only folders under it; empty refuses all
     int idleMs = 60000;

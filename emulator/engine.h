@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class LibraryScanner;
+
 // Everything the requests act on, shared by all connections.
 struct Engine
 {
@@ -18,6 +20,8 @@ struct Engine
     // Canonical folder under which LibraryLoad may scan; empty refuses every
     // LibraryLoad, so that no client can make the engine walk the whole host.
     QString libraryRoot;
+    // Replaces `library` off the event loop; null refuses LibraryLoad.
+    LibraryScanner *scanner = nullptr;
 
     // The library's entry for a URI, else a track guessed from the URI.
     Track resolve(const QString &uri) const
@@ -36,7 +40,8 @@ public:
     virtual ~Session() = default;
     // The connection's secure session, null without --keys.
     virtual SecureSession *security() = 0;
-    virtual void setStatusSubscribed(bool subscribed) = 0;
+    // False when a subscription is refused: too many hold one.
+    virtual bool setStatusSubscribed(bool subscribed) = 0;
     // The peer's address for log lines.
     virtual QString peer() const = 0;
 };

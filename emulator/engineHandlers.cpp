@@ -82,8 +82,8 @@ Reply state(const Request &request, HandlerContext &context)
     return answer(writer);
 }
 
-// subscribe="1" keeps the connection on the status ticker until the engine
-// stops; an engine that is already stopped answers once, with state 0.
+// subscribe="1" puts the connection on the status ticker, which decides
+// what a stopped engine does with it.
 Reply status(const Request &request, HandlerContext &context)
 {
     const std::optional<bool> subscribe =
@@ -91,8 +91,8 @@ Reply status(const Request &request, HandlerContext &context)
     if (!subscribe)
         return plainResult(request, context, false);
     const QByteArray document = statusDocument(context.engine, context.security);
-    context.session.setStatusSubscribed(*subscribe
-                                        && context.engine.state.transport() != Transport::Stopped);
+    if (!context.session.setStatusSubscribed(*subscribe))
+        return refusal(request, context, u"too many status subscribers"_s);
     return {Outcome::Answer, document};
 }
 

@@ -200,11 +200,23 @@ bool EngineState::select(int index)
     return true;
 }
 
-void EngineState::add(const Track &track, bool queued, bool clearFirst, bool start)
+EngineState::Room EngineState::roomFor(const Track &track, bool clearing) const
+{
+    if (!clearing && tracks.size() >= maxEntries)
+        return Room::NoEntryLeft;
+    if ((clearing ? 0 : textBytes) + track.textBytes() > maxTextBytes)
+        return Room::NoTextLeft;
+    return Room::Enough;
+}
+
+bool EngineState::add(const Track &track, bool queued, bool clearFirst, bool start)
 {
     update();
+    if (roomFor(track, clearFirst) != Room::Enough)
+        return false;
     if (clearFirst)
         clear();
+    textBytes += track.textBytes();
     Track entry = track;
     entry.queued = queued;
     qsizetype at = tracks.size();
@@ -223,17 +235,22 @@ void EngineState::add(const Track &track, bool queued, bool clearFirst, bool sta
     } else if (current < 0) {
         current = 0;
     }
+    return true;
 }
 
-void EngineState::playNext(const Track &track)
+bool EngineState::playNext(const Track &track)
 {
     update();
+    if (roomFor(track) != Room::Enough)
+        return false;
+    textBytes += track.textBytes();
     Track entry = track;
     entry.queued = true;
     const qsizetype at = current + 1;
     tracks.insert(at, entry);
     if (current < 0)
         current = 0;
+    return true;
 }
 
 bool EngineState::remove(int index)
@@ -241,6 +258,7 @@ bool EngineState::remove(int index)
     update();
     if (index < 0 || index >= tracks.size())
         return false;
+    textBytes -= tracks.at(index).textBytes();
     tracks.removeAt(index);
     if (tracks.isEmpty()) {
         clear();
@@ -276,6 +294,7 @@ void EngineState::clear()
 {
     stop();
     tracks.clear();
+    textBytes = 0;
     current = -1;
 }
 
@@ -283,8 +302,10 @@ void EngineState::replace(const QList<Track> &list)
 {
     clear();
     tracks = list;
-    for (Track &track : tracks)
+    for (Track &track : tracks) {
         track.queued = false;
+        textBytes += track.textBytes();
+    }
     if (!tracks.isEmpty())
         selectTrack(0);
 }

@@ -64,13 +64,21 @@ public:
     bool skip(double seconds); // backward (negative) and forward
     bool select(int index);
 
-    // Current playlist.
-    void add(const Track &track, bool queued, bool clear, bool start);
-    void playNext(const Track &track);
+    // Current playlist. Any client may add to it and it lives in memory, so
+    // it holds at most maxEntries entries and maxTextBytes of their texts.
+    static constexpr qsizetype maxEntries = 100000;
+    static constexpr qsizetype maxTextBytes = 64 * 1024 * 1024;
+    enum class Room { Enough, NoEntryLeft, NoTextLeft };
+    // Whether `track` fits, after `clearing` the playlist first.
+    Room roomFor(const Track &track, bool clearing = false) const;
+    // Both add nothing and give false when the track does not fit.
+    bool add(const Track &track, bool queued, bool clear, bool start);
+    bool playNext(const Track &track);
     bool remove(int index);
     bool moveUp(int index);
     bool moveDown(int index);
     void clear();
+    // The stored lists' bounds keep any of them within the playlist's.
     void replace(const QList<Track> &list);
 
     // Volume in dB; a muted engine reports the range minimum.
@@ -88,6 +96,7 @@ private:
     void changeTransport(Transport to);
 
     QList<Track> tracks;
+    qsizetype textBytes = 0; // of `tracks`
     int current = -1;
     Transport transportState = Transport::Stopped;
     Clock clock;

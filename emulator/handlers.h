@@ -46,6 +46,18 @@ inline Reply plainResult(const Request &request, HandlerContext &context, bool o
     return {ok ? Outcome::Ok : Outcome::Error, ResponseWriter::result(request.name, ok, context.security)};
 }
 
+// The reason given for a URI over maxUriBytes.
+inline QString uriTooLongReason()
+{
+    return QStringLiteral("URI longer than %1 KiB").arg(maxUriBytes / 1024);
+}
+
+// An "Error" that says why, for refusals a client can do something about.
+inline Reply refusal(const Request &request, HandlerContext &context, const QString &reason)
+{
+    return {Outcome::Error, ResponseWriter::result(request.name, false, context.security, reason)};
+}
+
 // A document of data, finished.
 inline Reply answer(ResponseWriter &writer)
 {
@@ -114,7 +126,8 @@ Reply upload(const Request &, HandlerContext &);
 namespace libraryHandlers {
 std::unique_ptr<ResponseStream> get(const Request &, HandlerContext &);
 Reply picture(const Request &, HandlerContext &);
-Reply load(const Request &, HandlerContext &);
+// Answered once the new library serves.
+std::unique_ptr<ResponseStream> load(const Request &, HandlerContext &);
 } // namespace libraryHandlers
 
 // The settings that no factory covers.

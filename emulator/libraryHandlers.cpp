@@ -1,6 +1,7 @@
 // The media library: the listing, a picture with its raw bytes, and loading
 // another folder.
 #include "handlers.h"
+#include "libraryScanner.h"
 #include "log.h"
 
 #include <QFileInfo>
@@ -102,25 +103,24 @@ Reply picture(const Request &request, HandlerContext &context)
 // Only folders under the library root: a path from the network must not make
 // the engine walk the host's whole file system. Symbolic links count where
 // they lead.
-Reply load(const Request &request, HandlerContext &context)
+// The scan runs on a worker; the answer comes when the new library serves.
+std::unique_ptr<ResponseStream> load(const Request &request, HandlerContext &context)
 {
     const QString &root = context.engine.libraryRoot;
     const QString folder = QFileInfo(request.value("value"_L1)).canonicalFilePath();
     const bool underRoot = !root.isEmpty() && !folder.isEmpty()
                            && (folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/'));
-    if (!underRoot) {
+    LibraryScanner *scanner = context.engine.scanner;
+    if (!underRoot || !scanner) {
         emulog::detail(u"LibraryLoad: outside the library root: "_s + request.value("value"_L1));
-        return plainResult(request, context, false);
+        return wholeResponse(plainResult(request, context, false).bytes);
     }
-    QString error;
-    std::optional<MediaLibrary> library = MediaLibrary::fromFolder(folder, &error);
-    if (!library) {
-        emulog::detail(u"LibraryLoad: "_s + error);
-        return plainResult(request, context, false);
-    }
-    context.engine.library = std::move(*library);
-    emulog::info(u"library: "_s + context.engine.library.description());
-    return plainResult(request, context, true);
+    if (scanner->isScanning())
+        return wholeResponse(refusal(request, context, u"a library scan is running already"_s).bytes);
+    PendingResult result;
+    std::unique_ptr<ResponseStream> answer = pendingResult(request.name, context.security, &result);
+    scanner->start(folder, [result](bool ok, const QString &why) { result.finish(ok, why); });
+    return answer;
 }
 
 } // namespace libraryHandlers

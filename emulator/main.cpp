@@ -4,6 +4,7 @@
 #include "emulatorOptions.h"
 #include "engine.h"
 #include "keygen.h"
+#include "libraryScanner.h"
 #include "log.h"
 #include "requestDispatcher.h"
 #include "serverSecurity.h"
@@ -68,8 +69,10 @@ int main(int argc, char *argv[])
         emulog::info(QStringLiteral("secure sessions with the keys in %1").arg(options.keys));
     }
 
+    LibraryScanner scanner(engine.library);
+    engine.scanner = &scanner;
     RequestDispatcher dispatcher(engine);
-    StatusTicker ticker(engine, options.tickMs);
+    StatusTicker ticker(engine, options.tickMs, options.endSubscriptionAtStop);
     ControlServer server(dispatcher, ticker, keys.get(), options.idleMs);
     if (!server.listen(options.listen, options.port))
         return 2;

@@ -24,6 +24,56 @@ const QStringList coverNames = {QStringLiteral("cover.jpg"), QStringLiteral("cov
                                 QStringLiteral("folder.jpeg"), QStringLiteral("folder.png"),
                                 QStringLiteral("front.jpg"), QStringLiteral("front.png")};
 
+// One directory as one read of it gives it: the audio files, and all the
+// file names, among which the cover is looked for.
+struct FolderListing
+{
+    QStringList audio;
+    QStringList files;
+};
+
+// Lists `path` once; its subdirectories go to *pending. Like the scan as a
+// whole, it passes over hidden entries and does not follow linked directories.
+FolderListing listFolder(const QString &path, QStringList *pending)
+{
+    FolderListing listing;
+    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo &entry = it.fileInfo();
+        if (entry.isDir()) {
+            if (!entry.isSymLink())
+                pending->append(entry.filePath());
+            continue;
+        }
+        listing.files.append(entry.fileName());
+        if (isAudioFileName(entry.fileName()))
+            listing.audio.append(entry.fileName());
+    }
+    return listing;
+}
+
+// `name` among `files`, spelled exactly, else in any case; empty when absent.
+QString findName(const QStringList &files, const QString &name)
+{
+    if (files.contains(name))
+        return name;
+    for (const QString &file : files) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return {};
+}
+
+// A regular file under `root` once every link on the way is resolved: a link
+// in the library must not hand out a file from elsewhere on the host.
+bool isInside(const QString &root, const QString &path)
+{
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    return target.isFile()
+           && target.filePath().startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
 QString pictureTypeFor(const QByteArray &bytes)
 {
     return bytes.startsWith("\x89PNG\r\n\x1a\n") ? QStringLiteral("image/png")
@@ -52,18 +102,25 @@ public:
     {
         if (picture.isEmpty())
             return {};
+        // The files of an album come one after another: comparing with the
+        // last picture costs less than hashing this one.
+        if (picture.isSharedWith(last) || picture == last)
+            return last;
         const auto known = pool.constFind(picture);
         if (known != pool.constEnd())
-            return *known;
+            return last = *known;
         if (held + picture.size() > maxEmbeddedPictureBytes)
             return {};
         held += picture.size();
         pool.insert(picture);
-        return picture;
+        return last = picture;
     }
+
+    const QByteArray &lastShared() const { return last; }
 
 private:
     QSet<QByteArray> pool;
+    QByteArray last;
     qint64 held = 0;
 };
 
@@ -252,17 +309,20 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
     const QDir rootDir(library.root);
     PicturePool pictures;
 
-    // Group the audio files by their directory, in a stable order.
-    QMap<QString, QStringList> filesByDirectory;
+    // The directories with audio files, in a stable order.
+    QMap<QString, FolderListing> filesByDirectory;
     int found = 0;
-    QDirIterator it(library.root, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
-    while (it.hasNext() && found < maxFolderFiles) {
-        const QString path = it.next();
-        if (!isAudioFileName(path))
-            continue;
-        filesByDirectory[QFileInfo(path).path()].append(QFileInfo(path).fileName());
-        ++found;
+    QStringList pending = {library.root};
+    while (!pending.isEmpty() && found < maxFolderFiles) {
+        const QString path = pending.takeLast();
+        FolderListing listing = listFolder(path, &pending);
+        found += int(listing.audio.size());
+        if (found > maxFolderFiles)
+            listing.audio.resize(listing.audio.size() - (found - maxFolderFiles));
+        if (!listing.audio.isEmpty())
+            filesByDirectory.insert(path, std::move(listing));
     }
+    found = std::min(found, maxFolderFiles);
 
     for (auto entry = filesByDirectory.begin(); entry != filesByDirectory.end(); ++entry) {
         const QDir dir(entry.key());
@@ -281,28 +341,26 @@ std::optional<MediaLibrary> MediaLibrary::fromFolder(const QString &folder, QStr
                 directory.artist = QFileInfo(entry.key()).dir().dirName();
         }
         for (const QString &cover : coverNames) {
-            const QStringList matches =
-                dir.entryList({cover}, QDir::Files | QDir::Readable | QDir::CaseSensitive);
-            const QStringList any = matches.isEmpty()
-                ? dir.entryList({cover}, QDir::Files | QDir::Readable) : matches;
-            if (any.isEmpty())
+            const QString name = findName(entry->files, cover);
+            if (name.isEmpty() || !isInside(library.root, dir.filePath(name)))
                 continue;
-            QFile file(dir.filePath(any.first()));
+            QFile file(dir.filePath(name));
             if (file.size() > maxCoverBytes || !file.open(QIODevice::ReadOnly))
                 continue;
-            directory.cover = any.first();
+            directory.cover = name;
             directory.picture = file.readAll();
             directory.pictureType = pictureTypeFor(directory.picture);
             break;
         }
-        QStringList names = entry.value();
+        QStringList names = entry->audio;
         names.sort();
         for (const QString &name : names) {
             Track track;
             track.name = name;
             track.mime = mimeForName(name);
             track.length = 240.0; // unknown without a readable header
-            applyTags(readFileTags(dir.filePath(name), maxCoverBytes), directory, pictures, track);
+            applyTags(readFileTags(dir.filePath(name), maxCoverBytes, pictures.lastShared()), directory,
+                      pictures, track);
             if (track.bitrate == 0)
                 track.bitrate = bitrateFor(track.mime, track.rate, track.bits, track.channels);
             directory.files.append(track);

@@ -7,6 +7,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Why the engine refuses a track for the current playlist; empty when it
+// takes it.
+QString refusalFor(const QString &uri, const Track &track, const EngineState &state, bool clearing)
+{
+    if (isUriTooLong(uri))
+        return uriTooLongReason();
+    switch (state.roomFor(track, clearing)) {
+    case EngineState::Room::NoEntryLeft:
+        return QStringLiteral("the playlist is full (%1 entries)").arg(EngineState::maxEntries);
+    case EngineState::Room::NoTextLeft:
+        return QStringLiteral("the playlist is full (%1 MiB of entry text)")
+            .arg(EngineState::maxTextBytes / (1024 * 1024));
+    case EngineState::Room::Enough:
+        break;
+    }
+    return {};
+}
+
 // The URI of PlaylistAdd or PlayNextURI: the plain attribute, or the secure
 // pair opened with the connection's session key. Empty when neither works.
 QString requestUri(const Request &request, HandlerContext &context, QLatin1StringView plain,
@@ -68,6 +86,9 @@ Reply add(const Request &request, HandlerContext &context)
         return plainResult(request, context, false);
     Track track = context.engine.resolve(uri);
     applyMetadata(request, track);
+    const QString refused = refusalFor(uri, track, context.engine.state, *clear);
+    if (!refused.isEmpty())
+        return refusal(request, context, refused);
     context.engine.state.add(track, *queued, *clear, *start);
     return plainResult(request, context, true);
 }
@@ -79,6 +100,9 @@ Reply playNextUri(const Request &request, HandlerContext &context)
         return plainResult(request, context, false);
     Track track = context.engine.resolve(uri);
     applyMetadata(request, track);
+    const QString refused = refusalFor(uri, track, context.engine.state, false);
+    if (!refused.isEmpty())
+        return refusal(request, context, refused);
     context.engine.state.playNext(track);
     return plainResult(request, context, true);
 }

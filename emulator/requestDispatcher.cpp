@@ -46,7 +46,6 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         {QStringLiteral("PlaylistUpload"), storedPlaylistHandlers::upload},
 
         {QStringLiteral("LibraryPicture"), libraryHandlers::picture},
-        {QStringLiteral("LibraryLoad"), libraryHandlers::load},
 
         {QStringLiteral("GetModes"), choiceList(QStringLiteral("ModesItem"), catalog::modes())},
         {QStringLiteral("SetMode"), setInRange(&EngineSettings::mode, int(catalog::modes().size()))},
@@ -77,6 +76,7 @@ RequestDispatcher::RequestDispatcher(Engine &engine) : engine(engine)
         {QStringLiteral("PlaylistGetSingle"), storedPlaylistHandlers::getSingle},
         {QStringLiteral("PlaylistGetAll"), storedPlaylistHandlers::getAll},
         {QStringLiteral("LibraryGet"), libraryHandlers::get},
+        {QStringLiteral("LibraryLoad"), libraryHandlers::load},
     };
     for (const auto &row : listingTable)
         listings.insert(row.first, row.second);
@@ -128,10 +128,11 @@ std::unique_ptr<ResponseStream> RequestDispatcher::dispatch(const Request &reque
     return wholeResponse(reply.bytes);
 }
 
-std::unique_ptr<ResponseStream> RequestDispatcher::refuse(const QString &name, Session &session)
+std::unique_ptr<ResponseStream> RequestDispatcher::refuse(const QString &name, Session &session,
+                                                          const QString &reason)
 {
     const ResponseSecurity security = responseSecurity(session);
-    const QByteArray response = ResponseWriter::result(name, false, security);
+    const QByteArray response = ResponseWriter::result(name, false, security, reason);
     sent(session, security);
     return wholeResponse(response);
 }

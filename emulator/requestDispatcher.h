@@ -15,7 +15,8 @@ public:
     // the result "Error" under its own name.
     std::unique_ptr<ResponseStream> dispatch(const Request &request, Session &session);
     // The result "Error" for a document that is no request.
-    std::unique_ptr<ResponseStream> refuse(const QString &name, Session &session);
+    std::unique_ptr<ResponseStream> refuse(const QString &name, Session &session,
+                                           const QString &reason = QString());
 
 private:
     // The connection's first response that the client reads whole carries the

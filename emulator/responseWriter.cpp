@@ -103,10 +103,13 @@ QByteArray ResponseWriter::take()
     return written;
 }
 
-QByteArray ResponseWriter::result(const QString &root, bool ok, ResponseSecurity security)
+QByteArray ResponseWriter::result(const QString &root, bool ok, ResponseSecurity security,
+                                  const QString &reason)
 {
     ResponseWriter response(root, security);
     response.text(QStringLiteral("result"), ok ? QStringLiteral("OK") : QStringLiteral("Error"));
+    if (!ok && !reason.isEmpty())
+        response.text(QStringLiteral("reason"), reason);
     return response.finish();
 }
 

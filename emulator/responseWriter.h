@@ -53,8 +53,10 @@ public:
     QByteArray take();
     qsizetype pendingBytes() const { return device.size(); }
 
-    // The plain result forms: <Name result="OK"/> and <Name result="Error"/>.
-    static QByteArray result(const QString &root, bool ok, ResponseSecurity security);
+    // The plain result forms: <Name result="OK"/> and <Name result="Error"/>,
+    // the latter with a `reason` when the engine says why.
+    static QByteArray result(const QString &root, bool ok, ResponseSecurity security,
+                             const QString &reason = QString());
 
 private:
     // Once, before the root's first child or its end.

@@ -76,7 +76,10 @@ Reply save(const Request &request, HandlerContext &context)
     if (name.trimmed().isEmpty())
         return plainResult(request, context, false);
     context.engine.state.update();
-    return plainResult(request, context, context.engine.stored.save(name, context.engine.state.playlist()));
+    QString why;
+    if (!context.engine.stored.save(name, context.engine.state.playlist(), &why))
+        return refusal(request, context, why);
+    return plainResult(request, context, true);
 }
 
 Reply load(const Request &request, HandlerContext &context)
@@ -128,11 +131,17 @@ Reply upload(const Request &request, HandlerContext &context)
     if (name.trimmed().isEmpty())
         return plainResult(request, context, false);
     const Engine &engine = context.engine;
+    bool uriTooLong = false;
     const auto tracks = StoredPlaylists::parseM3u(
-        request.text, [&engine](const QString &uri) { return engine.resolve(uri); });
+        request.text, [&engine](const QString &uri) { return engine.resolve(uri); }, &uriTooLong);
+    if (uriTooLong)
+        return refusal(request, context, uriTooLongReason());
     if (!tracks)
         return plainResult(request, context, false);
-    return plainResult(request, context, context.engine.stored.save(name, *tracks));
+    QString why;
+    if (!context.engine.stored.save(name, *tracks, &why))
+        return refusal(request, context, why);
+    return plainResult(request, context, true);
 }
 
 } // namespace storedPlaylistHandlers

@@ -1,5 +1,7 @@
 #include "storedPlaylists.h"
 
+#include "engineState.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -8,19 +10,42 @@ namespace {
 // client may add to them: these bounds keep that memory bounded (what a track
 // costs is in bench/README.md) while leaving room for real collections.
 constexpr qsizetype maxLists = 1000;
-constexpr qsizetype maxTracks = 100000; // in all lists together
+// In all lists together, as much as the current playlist holds, so that any
+// list can be loaded into it.
+constexpr qsizetype maxTracks = EngineState::maxEntries;
+constexpr qsizetype maxTextBytes = EngineState::maxTextBytes;
+
+qsizetype textOf(const QList<Track> &tracks)
+{
+    qsizetype bytes = 0;
+    for (const Track &track : tracks)
+        bytes += track.textBytes();
+    return bytes;
+}
 
 } // namespace
 
-bool StoredPlaylists::save(const QString &name, const QList<Track> &tracks)
+bool StoredPlaylists::save(const QString &name, const QList<Track> &tracks, QString *why)
 {
-    const qsizetype replaced = lists.contains(name) ? lists.value(name).size() : 0;
-    if (!lists.contains(name) && lists.size() >= maxLists)
+    const auto old = lists.constFind(name);
+    const qsizetype replacedTracks = old != lists.cend() ? old->size() : 0;
+    const qsizetype replacedText = old != lists.cend() ? textOf(*old) : 0;
+    const qsizetype text = textOf(tracks);
+    if (old == lists.cend() && lists.size() >= maxLists) {
+        *why = QStringLiteral("too many stored playlists (%1)").arg(maxLists);
         return false;
-    if (trackCount - replaced + tracks.size() > maxTracks)
+    }
+    if (trackCount - replacedTracks + tracks.size() > maxTracks) {
+        *why = QStringLiteral("stored playlists are full (%1 tracks)").arg(maxTracks);
         return false;
+    }
+    if (textBytes - replacedText + text > maxTextBytes) {
+        *why = QStringLiteral("stored playlists are full (%1 MiB of entry text)").arg(maxTextBytes / (1024 * 1024));
+        return false;
+    }
     lists.insert(name, tracks);
-    trackCount += tracks.size() - replaced;
+    trackCount += tracks.size() - replacedTracks;
+    textBytes += text - replacedText;
     return true;
 }
 
@@ -30,14 +55,16 @@ bool StoredPlaylists::remove(const QString &name)
     if (found == lists.cend())
         return false;
     trackCount -= found->size();
+    textBytes -= textOf(*found);
     lists.erase(found);
     return true;
 }
 
 std::optional<QList<Track>> StoredPlaylists::parseM3u(
-    const QString &text, const std::function<Track(const QString &)> &resolve)
+    const QString &text, const std::function<Track(const QString &)> &resolve, bool *uriTooLong)
 {
-    constexpr int maxEntries = 100000; // as many as all stored lists may hold
+    constexpr qsizetype maxEntries = maxTracks; // as many as all stored lists may hold
+    *uriTooLong = false;
     static const QRegularExpression extinf(QStringLiteral("^#EXTINF:\\s*(-?[0-9.]+)\\s*,(.*)$"));
     QList<Track> tracks;
     double pendingLength = -1.0;
@@ -54,6 +81,10 @@ std::optional<QList<Track>> StoredPlaylists::parseM3u(
                 pendingTitle = match.captured(2).trimmed();
             }
             continue;
+        }
+        if (isUriTooLong(line)) {
+            *uriTooLong = true;
+            return std::nullopt;
         }
         Track track = resolve(line);
         if (pendingLength >= 0.0)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cstring>
+
 #include <aifffile.h>
 #include <aiffproperties.h>
 #include <apefile.h>
@@ -29,6 +31,14 @@
 #include <xiphcomment.h>
 
 namespace {
+
+// What the caller takes: pictures up to a size, and one it probably has
+// already (the album's cover, in the file before), shared instead of copied.
+struct PictureWanted
+{
+    qint64 maxBytes;
+    const QByteArray &likely;
+};
 
 // Several values of one field (two artists, say) are joined with this.
 const QString valueSeparator = QStringLiteral("; ");
@@ -66,23 +76,26 @@ QString performers(const TagLib::PropertyMap &properties)
     return joined(values);
 }
 
-QByteArray bytesOf(const TagLib::ByteVector &data, qint64 maxBytes)
+QByteArray bytesOf(const TagLib::ByteVector &data, const PictureWanted &wanted)
 {
-    if (data.isEmpty() || qint64(data.size()) > maxBytes)
+    if (data.isEmpty() || qint64(data.size()) > wanted.maxBytes)
         return {};
+    if (qsizetype(data.size()) == wanted.likely.size()
+        && std::memcmp(data.data(), wanted.likely.constData(), data.size()) == 0)
+        return wanted.likely;
     return QByteArray(data.data(), int(data.size()));
 }
 
-QByteArray pictureOf(const TagLib::List<TagLib::FLAC::Picture *> &pictures, qint64 maxBytes)
+QByteArray pictureOf(const TagLib::List<TagLib::FLAC::Picture *> &pictures, const PictureWanted &wanted)
 {
     for (const TagLib::FLAC::Picture *picture : pictures) {
         if (picture->type() == TagLib::FLAC::Picture::FrontCover)
-            return bytesOf(picture->data(), maxBytes);
+            return bytesOf(picture->data(), wanted);
     }
-    return pictures.isEmpty() ? QByteArray() : bytesOf(pictures.front()->data(), maxBytes);
+    return pictures.isEmpty() ? QByteArray() : bytesOf(pictures.front()->data(), wanted);
 }
 
-QByteArray pictureOf(TagLib::ID3v2::Tag *tag, qint64 maxBytes)
+QByteArray pictureOf(TagLib::ID3v2::Tag *tag, const PictureWanted &wanted)
 {
     if (!tag)
         return {};
@@ -93,15 +106,15 @@ QByteArray pictureOf(TagLib::ID3v2::Tag *tag, qint64 maxBytes)
         if (!picture)
             continue;
         if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
-            return bytesOf(picture->picture(), maxBytes);
+            return bytesOf(picture->picture(), wanted);
         if (!first)
             first = picture;
     }
-    return first ? bytesOf(first->picture(), maxBytes) : QByteArray();
+    return first ? bytesOf(first->picture(), wanted) : QByteArray();
 }
 
 // An APE tag keeps a picture as a binary item: a file name, a zero byte, the data.
-QByteArray pictureOf(TagLib::APE::Tag *tag, qint64 maxBytes)
+QByteArray pictureOf(TagLib::APE::Tag *tag, const PictureWanted &wanted)
 {
     if (!tag)
         return {};
@@ -113,46 +126,46 @@ QByteArray pictureOf(TagLib::APE::Tag *tag, qint64 maxBytes)
         const TagLib::ByteVector data = found->second.binaryData();
         const int nameEnd = data.find('\0');
         if (nameEnd >= 0)
-            return bytesOf(data.mid(uint(nameEnd) + 1), maxBytes);
+            return bytesOf(data.mid(uint(nameEnd) + 1), wanted);
     }
     return {};
 }
 
 // Only the container of an MP4 file names no picture type: its first picture.
-QByteArray pictureOf(TagLib::MP4::Tag *tag, qint64 maxBytes)
+QByteArray pictureOf(TagLib::MP4::Tag *tag, const PictureWanted &wanted)
 {
     if (!tag || !tag->contains("covr"))
         return {};
     const TagLib::MP4::CoverArtList covers = tag->item("covr").toCoverArtList();
-    return covers.isEmpty() ? QByteArray() : bytesOf(covers.front().data(), maxBytes);
+    return covers.isEmpty() ? QByteArray() : bytesOf(covers.front().data(), wanted);
 }
 
-QByteArray embeddedPicture(TagLib::File *file, qint64 maxBytes)
+QByteArray embeddedPicture(TagLib::File *file, const PictureWanted &wanted)
 {
     if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file)) {
-        QByteArray picture = pictureOf(flac->pictureList(), maxBytes);
-        return picture.isEmpty() && flac->hasID3v2Tag() ? pictureOf(flac->ID3v2Tag(), maxBytes)
+        QByteArray picture = pictureOf(flac->pictureList(), wanted);
+        return picture.isEmpty() && flac->hasID3v2Tag() ? pictureOf(flac->ID3v2Tag(), wanted)
                                                         : picture;
     }
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
-        QByteArray picture = mpeg->hasID3v2Tag() ? pictureOf(mpeg->ID3v2Tag(), maxBytes) : QByteArray();
-        return picture.isEmpty() && mpeg->hasAPETag() ? pictureOf(mpeg->APETag(), maxBytes) : picture;
+        QByteArray picture = mpeg->hasID3v2Tag() ? pictureOf(mpeg->ID3v2Tag(), wanted) : QByteArray();
+        return picture.isEmpty() && mpeg->hasAPETag() ? pictureOf(mpeg->APETag(), wanted) : picture;
     }
     if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file))
-        return pictureOf(mp4->tag(), maxBytes);
+        return pictureOf(mp4->tag(), wanted);
     if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file))
-        return wav->hasID3v2Tag() ? pictureOf(wav->ID3v2Tag(), maxBytes) : QByteArray();
+        return wav->hasID3v2Tag() ? pictureOf(wav->ID3v2Tag(), wanted) : QByteArray();
     if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file))
-        return aiff->hasID3v2Tag() ? pictureOf(aiff->tag(), maxBytes) : QByteArray();
+        return aiff->hasID3v2Tag() ? pictureOf(aiff->tag(), wanted) : QByteArray();
     if (auto *tta = dynamic_cast<TagLib::TrueAudio::File *>(file))
-        return tta->hasID3v2Tag() ? pictureOf(tta->ID3v2Tag(), maxBytes) : QByteArray();
+        return tta->hasID3v2Tag() ? pictureOf(tta->ID3v2Tag(), wanted) : QByteArray();
     if (auto *wavpack = dynamic_cast<TagLib::WavPack::File *>(file))
-        return wavpack->hasAPETag() ? pictureOf(wavpack->APETag(), maxBytes) : QByteArray();
+        return wavpack->hasAPETag() ? pictureOf(wavpack->APETag(), wanted) : QByteArray();
     if (auto *ape = dynamic_cast<TagLib::APE::File *>(file))
-        return ape->hasAPETag() ? pictureOf(ape->APETag(), maxBytes) : QByteArray();
+        return ape->hasAPETag() ? pictureOf(ape->APETag(), wanted) : QByteArray();
     // Ogg Vorbis, Opus, Speex and FLAC keep pictures in their Vorbis comment.
     if (auto *xiph = dynamic_cast<TagLib::Ogg::XiphComment *>(file->tag()))
-        return pictureOf(xiph->pictureList(), maxBytes);
+        return pictureOf(xiph->pictureList(), wanted);
     return {};
 }
 
@@ -192,7 +205,7 @@ uint trackNumber(const QString &text)
 
 } // namespace
 
-FileTags readFileTags(const QString &path, qint64 maxPictureBytes)
+FileTags readFileTags(const QString &path, qint64 maxPictureBytes, const QByteArray &likelyPicture)
 {
     FileTags tags;
     const QByteArray encoded = QFile::encodeName(path);
@@ -222,6 +235,6 @@ FileTags readFileTags(const QString &path, qint64 maxPictureBytes)
         tags.length = audio->lengthInMilliseconds() / 1000.0;
         tags.bits = uint(qMax(0, bitsPerSample(audio, &tags.isFloat)));
     }
-    tags.picture = embeddedPicture(file, maxPictureBytes);
+    tags.picture = embeddedPicture(file, PictureWanted{maxPictureBytes, likelyPicture});
     return tags;
 }

@@ -28,7 +28,9 @@ struct FileTags
 };
 
 // Reads the tags, audio properties and embedded cover of one audio file.
-// Pictures larger than maxPictureBytes are left out.
-FileTags readFileTags(const QString &path, qint64 maxPictureBytes);
+// Pictures larger than maxPictureBytes are left out; one equal to
+// `likelyPicture` is given as that array, without a copy.
+FileTags readFileTags(const QString &path, qint64 maxPictureBytes,
+                      const QByteArray &likelyPicture = QByteArray());
 
 #endif

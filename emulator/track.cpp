@@ -37,6 +37,23 @@ const QHash<QString, QString> &mimeByExtension()
 
 } // namespace
 
+bool isUriTooLong(const QString &uri)
+{
+    // A character takes at most three bytes in UTF-8 (a surrogate pair four).
+    if (uri.size() * 3 <= maxUriBytes)
+        return false;
+    return uri.size() > maxUriBytes || uri.toUtf8().size() > maxUriBytes;
+}
+
+qsizetype Track::textBytes() const
+{
+    const qsizetype characters = uri.size() + name.size() + mime.size() + artist.size()
+                                 + composer.size() + performer.size() + albumArtist.size()
+                                 + album.size() + song.size() + genre.size() + date.size()
+                                 + cover.size() + pictureType.size();
+    return characters * qsizetype(sizeof(QChar));
+}
+
 QString Track::id() const
 {
     return QString::fromLatin1(

@@ -39,7 +39,15 @@ struct Track
     // The `type` of a stored playlist entry: "file", "stream" or "audio".
     QString type() const;
     qulonglong frames() const;
+    // The memory its texts take, for the bounds on what clients may store.
+    qsizetype textBytes() const;
 };
+
+// No real location is longer; each one a client gives is kept, so a longer
+// one is refused.
+constexpr qsizetype maxUriBytes = 64 * 1024;
+// Longer than maxUriBytes in UTF-8.
+bool isUriTooLong(const QString &uri);
 
 // A track for a URI the library does not know: metadata guessed from its name.
 Track trackForUri(const QString &uri);

@@ -4,7 +4,6 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 
-#include <QXmlStreamReader>
 
 bool clControlInterface::loadKeys(const QString &engineName)
 {
@@ -27,12 +26,13 @@ void clControlInterface::probeAuthentication()
 
 // Only the authentication counts; an engine that has not proved itself gets
 // nothing printed or acted on, whatever it sends.
-void clControlInterface::probeStartElement(const QString &name)
+void clControlInterface::probeStartElement(std::string_view name,
+                                           const ResponseAttributes &attributes)
 {
-    if (name == QLatin1String("SessionAuthentication"))
-        handleSessionAuthentication();
-    if (xmlReader)
-        elementStack.append(name);
+    if (name == "SessionAuthentication")
+        handleSessionAuthentication(attributes);
+    if (decoderOpen())
+        pushElement(name);
 }
 
 // The engine answers in order, so the first document is the probe's answer.

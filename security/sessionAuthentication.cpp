@@ -7,8 +7,6 @@
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
-#include <QXmlStreamReader>
-
 #include <exception>
 #include <optional>
 
@@ -91,7 +89,7 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
     }
 }
 
-void clControlInterface::handleSessionAuthentication()
+void clControlInterface::handleSessionAuthentication(const ResponseAttributes &attributes)
 {
     // Without key files for the engine nothing can be checked: the element
     // is no failure, and the session stays in clear text.
@@ -100,9 +98,8 @@ void clControlInterface::handleSessionAuthentication()
         return;
     try {
         // Characters outside the Base64 alphabet are skipped, as for every binary attribute.
-        const QXmlStreamAttributes attributes = xmlReader->attributes();
-        const QByteArray publicValue = attr::base64Bytes(attributes, QLatin1String("public_key"));
-        const QByteArray signature = attr::base64Bytes(attributes, QLatin1String("signature"));
+        const QByteArray publicValue = attr::base64Bytes(attributes, "public_key");
+        const QByteArray signature = attr::base64Bytes(attributes, "signature");
         if (const std::optional<QString> failure =
                 security->authenticate(publicValue, signature, isAuthenticated)) {
             emit authenticationFailed(*failure);

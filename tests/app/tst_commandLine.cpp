@@ -112,7 +112,7 @@ void tst_commandLine::exitStatus_data()
                                      << QStringList() << 0;
     QTest::newRow("broken response") << QStringList{"localhost", "--next"}
                                      << QByteArray("<Next><x></Next>\n") << request("<Next/>")
-                                     << QStringList{"error: Opening and ending tag mismatch."} << 2;
+                                     << QStringList{"error: mismatched tag"} << 2;
     // What arrived with the end of the run is still printed.
     QTest::newRow("items in the same read")
         << QStringList{"localhost", "--pause"}
@@ -148,7 +148,7 @@ void tst_commandLine::refusedConnection()
     const bool ended = engine.run({"localhost", "--get-info"});
     QVERIFY(engine.listen());
     QVERIFY(ended);
-    QCOMPARE(engine.lines(), QStringList{"error: Connection refused"});
+    QCOMPARE(engine.lines(), QStringList{"error: localhost: Connection refused"});
     QCOMPARE(engine.exitCode(), 2);
 }
 
@@ -219,6 +219,12 @@ void tst_commandLine::checkedBeforeConnecting_data()
     QTest::newRow("queue with the host from the environment")
         << QStringList{"-q", "http://h/a.flac"} << QStringList{hostVariable}
         << playlistAdd("http://h/a.flac", true) << QString() << 0;
+    QTest::newRow("a media location first is never the host")
+        << QStringList{"audio:cd/2"} << QStringList{"ENGINECTL_HOST=localhost"}
+        << playlistAdd("audio:cd/2", false) << QString() << 0;
+    QTest::newRow("a media location first without a host")
+        << QStringList{"http://h:8000/a.flac"} << none << QByteArray()
+        << "error: no host given: enginectl HOST OPTION, or set ENGINECTL_HOST" << 1;
     QTest::newRow("explicit port") << QStringList{"127.0.0.1:4321", "--pause"} << none
                                    << request("<Pause/>") << QString() << 0;
     QTest::newRow("timeout after the command")
@@ -444,6 +450,23 @@ void tst_commandLine::playlistUploadFailures_data()
     QTest::newRow("missing") << "/no/such/file" << "error: /no/such/file: No such file or directory";
     // A directory cannot be read as a file; the reason's wording is the system's.
     QTest::newRow("directory") << directory.path() << "error: " + directory.path() + ": ";
+    // The upload travels in an attribute: what XML cannot hold would arrive changed.
+    struct Unfit
+    {
+        const char *name;
+        QByteArray content;
+        int at; // the offset of the first character XML cannot hold
+    };
+    const Unfit unfit[] = {{"NUL", QByteArray("#EXTM3U\na\0b.mp3\n", 16), 9},
+                           {"escape", "#EXTM3U\n\x1b[2Ja.mp3\n", 8},
+                           {"U+FFFE", "#EXTM3U\nab\xef\xbf\xbe.mp3\n", 10}};
+    for (const Unfit &row : unfit) {
+        const QString path = directory.filePath(QStringLiteral("unfit-%1.m3u").arg(row.name));
+        QVERIFY(writeFile(path, row.content));
+        QTest::newRow(row.name)
+            << path << QStringLiteral("error: %1: contains a character XML cannot carry at byte %2")
+                           .arg(path).arg(row.at);
+    }
 }
 
 void tst_commandLine::playlistUploadFailures()

@@ -231,6 +231,18 @@ void tst_jsonOutput::objects_data()
                        R"("performer":"P","album_artist":"AA","album":"Al","song":"S","genre":"G",)"
                        R"("date":"D"})"}
         << 0;
+    // JSON has no form for these: they read as 0, and the schema holds.
+    QTest::newRow("non-finite numbers")
+        << QStringList{"--playlist-get-single", "eve"}
+        << doc("<PlaylistGetSingle><Playlist name=\"eve\"><track length=\"1e999\" track_gain=\"nan\" "
+               "album_gain=\"-inf\"/></Playlist></PlaylistGetSingle>")
+        << QStringList{R"({"type":"playlist","name":"eve"})",
+                       R"({"type":"track","playlist":"eve","track_type":"","uri":"","mime_type":"",)"
+                       R"("cover":"","length":0,"frames":0,"float":false,"sdm":false,"rate":0,"bits":0,)"
+                       R"("channels":0,"bitrate":0,"track_gain":0,"album_gain":0,"artist":"",)"
+                       R"("composer":"","performer":"","album_artist":"","album":"","song":"",)"
+                       R"("genre":"","date":""})"}
+        << 0;
     QTest::newRow("playlists")
         << QStringList{"--playlist-list"}
         << doc("<PlaylistGetList><Playlist name=\"eve\"/><Playlist name=\"m\xc3\xb6rk\"/></PlaylistGetList>")
@@ -247,7 +259,7 @@ void tst_jsonOutput::objects_data()
         << 3;
     QTest::newRow("error")
         << QStringList{"--get-info"} << doc("<GetInfo") + doc("")
-        << QStringList{R"({"type":"error","message":"Expected '>' or '/', but got '<'."})"} << 2;
+        << QStringList{"{\"type\":\"error\",\"message\":\"not well-formed (invalid token)\"}"} << 2;
     QTest::newRow("usage error")
         << QStringList{"--seek", "x"} << QByteArray()
         << QStringList{R"({"type":"error","message":"--seek: 'x' is not an integer"})"} << 1;
@@ -340,13 +352,35 @@ void tst_jsonOutput::templates_data()
         << 3;
     QTest::newRow("errors as lines on standard error")
         << QStringList{"--get-info", "--format", "{product}"} << doc("<GetInfo") + doc("") << QByteArray()
-        << QStringList{"error: Expected '>' or '/', but got '<'."} << 2;
+        << QStringList{"error: not well-formed (invalid token)"} << 2;
+    QTest::newRow("alternatives: the first present and non-empty, else the text")
+        << QStringList{"--get-status", "--format",
+                       "{metadata.song|track_id}|{nothing|metadata.album}|{nothing|\"-\"}|{\"a|b}\"}"}
+        << doc(statusBody(2, metadataElement)) << QByteArray("S\\1|Al|-|a|b}\n")
+        << QStringList() << 0;
+    QTest::newRow("alternatives past an empty field")
+        << QStringList{"--get-info", "--format", "{platform|engine} {platform|\"none\"}"}
+        << doc("<GetInfo product=\"P\" version=\"1\" platform=\"\" engine=\"E\"/>")
+        << QByteArray("E none\n") << QStringList() << 0;
+    QTest::newRow("state names, other values as numbers")
+        << QStringList{"--get-status", "--format", "{state:name} {track:name} {nothing:name|\"?\"}"}
+        << doc(statusBody(1, QByteArray())) << QByteArray("paused 3 ?\n") << QStringList() << 0;
+    QTest::newRow("playing and stopped")
+        << QStringList{"--get-status", "--format", "{state:name}"} << doc(statusBody(2, QByteArray()))
+        << QByteArray("playing\n") << QStringList() << 0;
+    QTest::newRow("times beyond any clock clamp")
+        << QStringList{"--get-status", "--format", "{position:time} {length:time}"}
+        << doc("<Status state=\"0\" position=\"1e300\" length=\"-1e300\"/>")
+        << QByteArray("153722867280912913:04 -153722867280912913:04\n") << QStringList() << 0;
+    QTest::newRow("unterminated quote")
+        << QStringList{"--get-info", "--format", "{a|\"b}"} << QByteArray() << QByteArray()
+        << QStringList{"error: --format: '\"' without '\"' in '{a|\"b}'"} << 1;
     QTest::newRow("malformed template")
         << QStringList{"--get-info", "--format", "{product"} << QByteArray() << QByteArray()
         << QStringList{"error: --format: '{' without '}' (write {{ for a brace)"} << 1;
     QTest::newRow("unknown conversion")
         << QStringList{"--get-info", "--format", "{length:hours}"} << QByteArray() << QByteArray()
-        << QStringList{"error: --format: unknown conversion 'hours' (only :time)"} << 1;
+        << QStringList{"error: --format: unknown conversion 'hours' (only :time and :name)"} << 1;
 }
 
 void tst_jsonOutput::templates()

@@ -49,6 +49,8 @@ private slots:
     void picture();
     void noPicture();
     void unwritablePicture();
+    void picturesOnlyWhenAsked_data();
+    void picturesOnlyWhenAsked();
 
 private:
     EnginectlRun engine;
@@ -176,6 +178,36 @@ void tst_libraryReporting::unwritablePicture()
     QVERIFY2(printed.at(1).startsWith("error: ") && printed.at(1).contains("library.jpg"),
              qPrintable(printed.at(1)));
     QCOMPARE(engine.exitCode(), 2);
+}
+
+void tst_libraryReporting::picturesOnlyWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray pictured("<LibraryDirectory path=\"/m\" picture=\"/9j/4AAQ\"/>");
+    QTest::newRow("--get-info")
+        << QStringList{"--get-info"}
+        << doc("<GetInfo product=\"P\" version=\"1\" platform=\"L\" engine=\"E\">" + pictured
+               + "</GetInfo>");
+    QTest::newRow("--status") << QStringList{"--status"}
+                              << doc("<Status state=\"0\">" + pictured + "</Status>");
+    QTest::newRow("--get-status --json")
+        << QStringList{"--get-status", "--json"} << doc("<Status state=\"2\">" + pictured + "</Status>");
+}
+
+// A picture in the answer to a command that does not fetch pictures never
+// replaces the user's file.
+void tst_libraryReporting::picturesOnlyWhenAsked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+
+    QVERIFY(writeFile(directory->filePath("library.jpg"), "the user's own"));
+    QVERIFY(engine.run(QStringList{"localhost"} + arguments, reply));
+    QCOMPARE(engine.exitCode(), 0);
+    QCOMPARE(QDir(directory->path()).entryList(QDir::Files), QStringList{"library.jpg"});
+    QCOMPARE(contentOf(directory->filePath("library.jpg")), QByteArray("the user's own"));
+    QVERIFY(!engine.lines().join('\n').contains("picture"));
 }
 
 QTEST_GUILESS_MAIN(tst_libraryReporting)

@@ -61,6 +61,13 @@ void tst_stateReporting::lines_data()
         << "--get-info"
         << doc("<GetInfo product=\"Pl\xc3\xa4yer\" version=\"1.2\" platform=\"linux\" engine=\"E 3\"/>")
         << QStringList{QStringLiteral("Pl\u00e4yer/1.2/linux/E 3")};
+    // Nothing reorders or breaks a line on the terminal: controls, DEL, the
+    // bidirectional overrides and isolates, and the line separators.
+    QTest::newRow("info with hidden characters")
+        << "--get-info"
+        << doc("<GetInfo product=\"a&#x202E;b\" version=\"&#x2066;c&#x2069;\" platform=\"d&#127;e\" "
+               "engine=\"f&#x2028;g&#x2029;h&#13;\"/>")
+        << QStringList{"a\\x202eb/\\x2066c\\x2069/d\\x7fe/f\\x2028g\\x2029h\\r"};
     QTest::newRow("state")
         << "--state"
         << doc("<State state=\"2\" mode=\"1\" filter=\"-3\" shaper=\"4\" rate=\"5\" volume=\"-20.5\" "

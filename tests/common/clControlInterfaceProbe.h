@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringList>
 #include <QUdpSocket>
 
 #include <utility>
@@ -43,8 +44,14 @@ public:
 
     bool isAuthenticated() const { return interface.isAuthenticated; }
     void setAuthenticated(bool value) { interface.isAuthenticated = value; }
-    const QStringList &elementStack() const { return interface.elementStack; }
-    const QString &lastResult() const { return interface.lastResult; }
+    QStringList elementStack() const
+    {
+        QStringList names;
+        for (const QByteArray &name : interface.elementStack)
+            names.append(QString::fromUtf8(name));
+        return names;
+    }
+    QString lastResult() const { return QString::fromUtf8(interface.lastResult); }
     const QStringList &playlistNames() const { return interface.playlistNames; }
     int pictureBytesPending() const { return interface.pictureBytesPending; }
     clSessionSecurity &security() { return *interface.security; }

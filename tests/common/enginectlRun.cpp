@@ -35,6 +35,10 @@ void startClient(QProcess &process, const QStringList &arguments, const RunOptio
                           + arguments);
     else
         process.start(EnginectlRun::program(), arguments);
+    if (!options.standardInput.isNull()) {
+        process.write(options.standardInput);
+        process.closeWriteChannel();
+    }
 }
 
 // Lines as printed, each without its line feed.
@@ -59,6 +63,9 @@ QProcessEnvironment enginectlEnvironment(const QString &configHome)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("ENGINECTL_HOST"));
     environment.remove(QStringLiteral("ENGINECTL_TIMEOUT"));
+    // A warning of Qt's own reaching the user is a fault of the client: it
+    // ends the run with a signal, which every test notices.
+    environment.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        configHome.isEmpty() ? emptyConfigHome() : configHome);
     return environment;

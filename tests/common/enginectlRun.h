@@ -39,6 +39,9 @@ struct RunOptions
     // sized by a number from the network fails at once, and the peak of
     // resident memory and the ending signal are reported.
     bool bounded = false;
+    // Written to the binary's standard input, which is then closed; null
+    // leaves it open and empty.
+    QByteArray standardInput;
 };
 
 // A run under boundedRun with this environment and working directory.

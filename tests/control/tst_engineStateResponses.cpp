@@ -71,6 +71,12 @@ void tst_engineStateResponses::decoding_data()
         << QStringList{"statusResponse(2, 3, \"id7\", 1, 5, -20.5, 4, 12, 99, true, 65.5, 187.25, 0, 1, "
                        "2, 3, 4, 5, -3000000000, 0)",
                        "statusInfo(\"Pure\", \"F\", \"S\", 192000, 24, 2)", "endOfResponse()"};
+    // Infinite, NaN and overflowing numbers fall back to 0 like junk.
+    QTest::newRow("non-finite numbers")
+        << document("<Status volume=\"1e999\" position=\"nan\" length=\"-inf\"><metadata gain=\"inf\"/></Status>")
+               + document("<VolumeRange min=\"-1e999\" max=\"NaN\"/>")
+        << QStringList{emptyStatus, emptyInfo, metadata("", "", 0, false, 0, 0), "endOfResponse()",
+                       "volumeRangeResponse(0, 0, false, false)", "endOfResponse()"};
     QTest::newRow("Status without attributes")
         << document("<Status/>") << QStringList{emptyStatus, emptyInfo, "endOfResponse()"};
     QTest::newRow("metadata without attributes")

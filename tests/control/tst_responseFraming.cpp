@@ -7,6 +7,19 @@
 
 #include <QTest>
 
+namespace {
+
+// Attributes a0="0" … of the given count.
+QByteArray attributeRun(int count)
+{
+    QByteArray run;
+    for (int i = 0; i < count; ++i)
+        run += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    return run;
+}
+
+} // namespace
+
 class tst_responseFraming : public QObject
 {
     Q_OBJECT
@@ -83,6 +96,16 @@ void tst_responseFraming::decoding_data()
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE GetModes [\n<!-- it's -->\n<!ENTITY m \"<!--\">\n<!ENTITY n \"a>b\">\n]>\n"
                       "<GetModes><ModesItem index=\"1\" name=\"&n;\" value=\"2\"/></GetModes>\n")
         << QStringList{"modesItem(1, \"a>b\", 2)", "modesEnd()", "endOfResponse()"};
+    // More attributes than any answer carries make the document an error,
+    // before the reader spends time on them; the next line decodes again.
+    QTest::newRow("5000 attributes")
+        << document("<GetModes><ModesItem" + attributeRun(5000) + "/></GetModes>")
+               + document("<Pause result=\"OK\"/>")
+        << QStringList{"error(\"response element with more than 1000 attributes\")",
+                       "response(\"Pause\", null)", "endOfResponse()"};
+    QTest::newRow("1000 attributes")
+        << document("<GetModes><ModesItem index=\"1\" name=\"A\"" + attributeRun(998) + "/></GetModes>")
+        << QStringList{"modesItem(1, \"A\", 0)", "modesEnd()", "endOfResponse()"};
     // A long line goes to the reader in pieces cut after elements.
     QTest::newRow("long line of many elements")
         << document("<GetModes>" + QByteArray("<ModesItem index=\"1\" name=\"A\" value=\"2\"/>").repeated(3000)

@@ -381,7 +381,9 @@ void tst_emulatorEndToEnd::statusSubscriptionEndsOnStop()
     QByteArray printed;
     QTRY_VERIFY_WITH_TIMEOUT((printed += follower.readAllStandardError()).count('\n') >= 4, 5000);
     expect({"--stop"}, 0);
-    QVERIFY(follower.waitForFinished(5000));
+    // The engine reports the stop at once, so the follower may be gone
+    // before the stop's own run has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(follower.state(), QProcess::NotRunning, 5000);
     QCOMPARE(follower.exitCode(), 0);
     printed += follower.readAllStandardError();
 

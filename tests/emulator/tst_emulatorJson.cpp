@@ -27,6 +27,8 @@ private slots:
     void everyFamily();
     void decryptedLocations();
     void followSurvivesRestart();
+    void followAcrossStopAndPlay_data();
+    void followAcrossStopAndPlay();
 
 private:
     // One --json run; fails the test unless it ends with this status and
@@ -203,6 +205,49 @@ void tst_emulatorJson::followSurvivesRestart()
     QVERIFY(firstError > 0);
     QCOMPARE(objects.last().value("type").toString(), "status");
     QCOMPARE(objects.last().value("state").toInt(), 2);
+    QVERIFY(!failedRun);
+}
+
+void tst_emulatorJson::followAcrossStopAndPlay_data()
+{
+    QTest::addColumn<QStringList>("engineOptions");
+    QTest::newRow("engine that keeps subscriptions while stopped") << QStringList();
+    QTest::newRow("engine that ends them at stop") << QStringList{"--end-subscription-at-stop"};
+}
+
+// A status bar started while the engine is stopped shows playback once it
+// plays, and again after a stop, whichever way the engine treats a
+// subscription at stop.
+void tst_emulatorJson::followAcrossStopAndPlay()
+{
+    QFETCH(QStringList, engineOptions);
+    emulator.stop();
+    QVERIFY2(emulator.start(QStringList{"--no-discovery", "--listen", "127.0.0.1", "--port", "0",
+                                        "--tick-ms", "100"}
+                            + engineOptions),
+             qPrintable(emulator.log()));
+
+    QProcess follower;
+    follower.setProcessEnvironment(enginectlEnvironment());
+    follower.start(QStringLiteral(ENGINECTL_PATH), {host(), "--follow", "--format", "{state:name}"});
+    QVERIFY(follower.waitForStarted());
+    QByteArray printed;
+    const auto shown = [&] { return printed += follower.readAllStandardOutput(); };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QByteArray("stopped\n"), runWaitMs);
+
+    json({blueHour});
+    json({"--play"});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QByteArray("stopped\nplaying\n"), 3 * runWaitMs);
+    json({"--stop"});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QByteArray("stopped\nplaying\nstopped\n"), 3 * runWaitMs);
+    json({"--play"});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QByteArray("stopped\nplaying\nstopped\nplaying\n"),
+                              3 * runWaitMs);
+
+    ::kill(pid_t(follower.processId()), SIGTERM);
+    QVERIFY(follower.waitForFinished(runWaitMs));
+    QCOMPARE(follower.exitCode(), 0);
+    QCOMPARE(follower.readAllStandardError(), QByteArray());
     QVERIFY(!failedRun);
 }
 

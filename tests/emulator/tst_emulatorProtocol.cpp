@@ -174,10 +174,13 @@ private slots:
     void unknownAndOutOfRangeGetError();
     void disconnectMidRequest();
     void twoClientsAtOnce();
+    void subscriptionSurvivesStop();
+    void subscriptionEndsAtStopWhenAsked();
     void oversizedRequestIsDropped();
     void multiLineUpload();
     void picturePayloadFraming();
     void inlinePictures();
+    void playlistAddClearsAndStarts();
     void keygenWritesStandardKeys();
     void secureSession();
     void hostileRequestDoesNotStallOthers_data();
@@ -186,6 +189,11 @@ private slots:
     void idleTimeoutSparesSubscribers();
     void slowReadersHaveBoundedOutput();
     void storedPlaylistsAreBounded();
+    void playlistsAreBoundedInBytes();
+    void subscribersLeaveRoomForOthers();
+    void subscriberThatNeverReadsIsClosed();
+    void coverLinksStayInsideTheLibrary();
+    void scanDoesNotStallOthers();
     void libraryLoadOnlyUnderRoot();
 
 private:
@@ -319,6 +327,73 @@ void tst_emulatorProtocol::twoClientsAtOnce()
         QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("2"));
         QCOMPARE(attributesOf(report, "metadata").value("song"), QLatin1String("Blue Hour"));
     }
+}
+
+void tst_emulatorProtocol::subscriptionSurvivesStop()
+{
+    // Ticks an hour apart: every report below comes from a change.
+    EmulatorProcess calm;
+    QVERIFY2(calm.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "60000"}),
+             qPrintable(calm.log()));
+    Peer listener, commander;
+    QVERIFY(listener.open(calm.port()));
+    QVERIFY(commander.open(calm.port()));
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("0"));
+
+    const QList<QPair<QByteArray, QPair<const char *, const char *>>> changes = {
+        {R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)",
+         {"state", "2"}},
+        {R"(<Volume value="-31"/>)", {"volume", "-31"}},
+        {"<Stop/>", {"state", "0"}},
+        {R"(<Volume value="-32"/>)", {"volume", "-32"}},
+        {R"(<Play last="0"/>)", {"state", "2"}},
+    };
+    for (const auto &[request, expected] : changes) {
+        commander.send(document(request));
+        QVERIFY2(commander.answer().contains(R"(result="OK")"), request.constData());
+        const QByteArray report = listener.answer();
+        QVERIFY2(attributesOf(report, "Status").value(expected.first) == QLatin1String(expected.second),
+                 report.constData());
+    }
+    // A request that changes none of them pushes nothing.
+    commander.send(document("<GetInfo/>"));
+    QVERIFY(commander.answer().contains("<GetInfo "));
+    QTest::qWait(200);
+    QCOMPARE(listener.socket.bytesAvailable(), 0);
+
+    // Stopped, with ticks 50 ms apart: a report now and then, not every tick.
+    Peer quickListener;
+    QVERIFY(quickListener.open(emulator.port()));
+    quickListener.send(document("<Stop/>"));
+    QCOMPARE(quickListener.answer(), document(R"(<Stop result="OK"/>)"));
+    quickListener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(quickListener.answer(), "Status").value("state"), QLatin1String("0"));
+    QTest::qWait(1000);
+    QCOMPARE(quickListener.socket.bytesAvailable(), 0);
+    QCOMPARE(attributesOf(quickListener.answer(10000), "Status").value("state"), QLatin1String("0"));
+}
+
+void tst_emulatorProtocol::subscriptionEndsAtStopWhenAsked()
+{
+    EmulatorProcess ending;
+    QVERIFY2(ending.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "50",
+                           "--end-subscription-at-stop"}),
+             qPrintable(ending.log()));
+    Peer listener, commander;
+    QVERIFY(listener.open(ending.port()));
+    QVERIFY(commander.open(ending.port()));
+    // Stopped: the answer is the only report.
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("0"));
+    QTest::qWait(200);
+    QCOMPARE(listener.socket.bytesAvailable(), 0);
+
+    commander.send(document(R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
+    listener.send(document(R"(<Status subscribe="1"/>)"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("2"));
+    QCOMPARE(attributesOf(listener.answer(), "Status").value("state"), QLatin1String("2"));
     commander.send(document("<Stop/>"));
     QCOMPARE(commander.answer(), document(R"(<Stop result="OK"/>)"));
     QByteArray report;
@@ -328,7 +403,9 @@ void tst_emulatorProtocol::twoClientsAtOnce()
             break;
     }
     QCOMPARE(attributesOf(report, "Status").value("state"), QLatin1String("0"));
-    // That was the last report of the subscription.
+    // That was the last report of the subscription, also after a new start.
+    commander.send(document(R"(<Play last="0"/>)"));
+    QVERIFY(commander.answer().contains(R"(result="OK")"));
     QTest::qWait(200);
     QCOMPARE(listener.socket.bytesAvailable(), 0);
 }
@@ -415,6 +492,36 @@ void tst_emulatorProtocol::inlinePictures()
     const QXmlStreamAttributes item = attributesOf(peer.answer(), "PlaylistItem");
     QCOMPARE(item.value("cover"), QLatin1String("folder.jpg"));
     QCOMPARE(QByteArray::fromBase64(item.value("picture").toLatin1()), jpeg);
+}
+
+void tst_emulatorProtocol::playlistAddClearsAndStarts()
+{
+    Peer peer;
+    QVERIFY(peer.open(emulator.port()));
+    const auto add = [&](const char *uri, const char *clear, const char *start) {
+        peer.send(document(QByteArray("<PlaylistAdd uri=\"") + uri + "\" queued=\"0\" clear=\"" + clear
+                           + "\" start=\"" + start + "\" freewheel=\"0\"/>"));
+        QCOMPARE(peer.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+    };
+    const auto status = [&] {
+        peer.send(document(R"(<Status subscribe="0"/>)"));
+        const QByteArray report = peer.answer();
+        const QXmlStreamAttributes state = attributesOf(report, "Status");
+        return QStringList{state.value("state").toString(), state.value("track").toString(),
+                           state.value("tracks_total").toString(),
+                           attributesOf(report, "metadata").value("uri").toString()};
+    };
+    add("http://radio.example/a.mp3", "1", "0");
+    add("http://radio.example/b.mp3", "0", "0");
+    QCOMPARE(status(), QStringList({"0", "0", "2", "http://radio.example/a.mp3"}));
+    // Starts at the entry it adds, wherever that lands.
+    add("http://radio.example/c.mp3", "0", "1");
+    QCOMPARE(status(), QStringList({"2", "2", "3", "http://radio.example/c.mp3"}));
+    // Replaces the playlist and plays: the queue form of a replacement.
+    add("http://radio.example/d.mp3", "1", "1");
+    QCOMPARE(status(), QStringList({"2", "0", "1", "http://radio.example/d.mp3"}));
+    add("http://radio.example/e.mp3", "1", "0");
+    QCOMPARE(status(), QStringList({"0", "0", "1", "http://radio.example/e.mp3"}));
 }
 
 void tst_emulatorProtocol::keygenWritesStandardKeys()
@@ -704,13 +811,14 @@ void tst_emulatorProtocol::storedPlaylistsAreBounded()
                         + QByteArray("u\n").repeated(entries) + "</PlaylistUpload>");
     };
     const QByteArray ok = document(R"(<PlaylistUpload result="OK"/>)");
-    const QByteArray error = document(R"(<PlaylistUpload result="Error"/>)");
+    const QByteArray full = document(R"x(<PlaylistUpload result="Error" reason="stored playlists are full (100000 tracks)"/>)x");
+    const QByteArray tooMany = document(R"x(<PlaylistUpload result="Error" reason="too many stored playlists (1000)"/>)x");
 
     // As many tracks as all lists may hold, then not one more.
     peer.send(upload("huge", 100000));
     QCOMPARE(peer.answer(), ok);
     peer.send(upload("one", 1));
-    QCOMPARE(peer.answer(), error);
+    QCOMPARE(peer.answer(), full);
     peer.send(document(R"(<PlaylistSave name="current"/>)")); // the playlist is empty: no tracks
     QCOMPARE(peer.answer(), document(R"(<PlaylistSave result="OK"/>)"));
     peer.send(document(R"(<PlaylistDelete name="huge"/>)"));
@@ -726,9 +834,207 @@ void tst_emulatorProtocol::storedPlaylistsAreBounded()
     for (int i = 0; i < 998; ++i)
         QCOMPARE(peer.answer(), ok);
     peer.send(upload("one too many", 1));
-    QCOMPARE(peer.answer(), error);
+    QCOMPARE(peer.answer(), tooMany);
     peer.send(upload("list 7", 2));
     QCOMPARE(peer.answer(), ok);
+}
+
+void tst_emulatorProtocol::playlistsAreBoundedInBytes()
+{
+    EmulatorProcess fresh;
+    QVERIFY2(fresh.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery"}),
+             qPrintable(fresh.log()));
+    Peer peer;
+    QVERIFY(peer.open(fresh.port()));
+    const auto add = [](const QByteArray &uri, const char *clear = "0") {
+        return document("<PlaylistAdd uri=\"" + uri + "\" queued=\"0\" clear=\"" + clear
+                        + "\" start=\"0\" freewheel=\"0\"/>");
+    };
+    const QByteArray longest = "http://radio.example/" + QByteArray(64 * 1024 - 21, 'a');
+    const QByteArray uriTooLong = R"(result="Error" reason="URI longer than 64 KiB"/>)";
+
+    // URIs: 64 KiB is taken, one byte more is refused wherever a URI comes in.
+    peer.send(add(longest + 'a'));
+    QCOMPARE(peer.answer(), document("<PlaylistAdd " + uriTooLong));
+    peer.send(document("<PlayNextURI value=\"" + longest + "a\" freewheel=\"0\"/>"));
+    QCOMPARE(peer.answer(), document("<PlayNextURI " + uriTooLong));
+    peer.send(document("<PlaylistUpload filename=\"long.m3u\">" + longest + "a\n</PlaylistUpload>"));
+    QCOMPARE(peer.answer(), document("<PlaylistUpload " + uriTooLong));
+
+    // The current playlist: a few hundred of the longest URIs (and the names
+    // guessed from them) fill its 64 MiB of text.
+    QByteArray answer;
+    int added = 0;
+    for (; added < 1000; ++added) {
+        peer.send(add(longest.left(longest.size() - 4) + QByteArray::number(1000 + added)));
+        answer = peer.answer();
+        if (answer != document(R"(<PlaylistAdd result="OK"/>)"))
+            break;
+    }
+    QCOMPARE(answer,
+             document(R"x(<PlaylistAdd result="Error" reason="the playlist is full (64 MiB of entry text)"/>)x"));
+    QVERIFY2(added >= 128 && added <= 512, qPrintable(QString::number(added)));
+    // Stored lists hold as much text in all: one copy of it, not two.
+    peer.send(document(R"(<PlaylistSave name="first"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistSave result="OK"/>)"));
+    peer.send(document(R"(<PlaylistSave name="second"/>)"));
+    QCOMPARE(peer.answer(),
+             document(R"x(<PlaylistSave result="Error" reason="stored playlists are full (64 MiB of entry text)"/>)x"));
+    // Clearing first makes room.
+    peer.send(add(longest, "1"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+
+    // Entries: a stored list of the most the playlist holds, then one more.
+    peer.send(document(R"(<PlaylistDelete name="first"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistDelete result="OK"/>)"));
+    peer.send(document("<PlaylistUpload filename=\"many.m3u\">" + QByteArray("u\n").repeated(100000)
+                       + "</PlaylistUpload>"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistUpload result="OK"/>)"));
+    peer.send(document(R"(<PlaylistLoad name="many"/>)"));
+    QCOMPARE(peer.answer(), document(R"(<PlaylistLoad result="OK"/>)"));
+    peer.send(add("http://radio.example/one.mp3"));
+    QCOMPARE(peer.answer(),
+             document(R"x(<PlaylistAdd result="Error" reason="the playlist is full (100000 entries)"/>)x"));
+}
+
+void tst_emulatorProtocol::subscribersLeaveRoomForOthers()
+{
+    constexpr int subscribers = 300; // more than the emulator has places
+    if (!allowDescriptors(2 * subscribers + 100))
+        QSKIP("cannot open enough descriptors here");
+    EmulatorProcess crowded;
+    QVERIFY2(crowded.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "250"}),
+             qPrintable(crowded.log()));
+    Peer commander;
+    QVERIFY(commander.open(crowded.port()));
+    commander.send(document(R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)"));
+    QCOMPARE(commander.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+
+    std::vector<std::unique_ptr<Peer>> crowd;
+    int subscribed = 0;
+    int refused = 0;
+    for (int i = 0; i < subscribers; ++i) {
+        crowd.push_back(std::make_unique<Peer>());
+        QVERIFY(crowd.back()->open(crowded.port()));
+        crowd.back()->send(document(R"(<Status subscribe="1"/>)"));
+        const QByteArray answer = crowd.back()->answer();
+        if (answer == document(R"(<Status result="Error" reason="too many status subscribers"/>)"))
+            ++refused;
+        else if (attributesOf(answer, "Status").value("state") == QLatin1String("2"))
+            ++subscribed;
+    }
+    // 256 places, 32 of them never for subscribers.
+    QCOMPARE(subscribed, 224);
+    QCOMPARE(refused, subscribers - subscribed);
+    Peer good;
+    QVERIFY(good.open(crowded.port()));
+    good.send(document("<GetInfo/>"));
+    QVERIFY(good.answer().contains("<GetInfo "));
+    QVERIFY(commander.closedByServer()); // idle longest: made room
+}
+
+void tst_emulatorProtocol::subscriberThatNeverReadsIsClosed()
+{
+    EmulatorProcess fast;
+    QVERIFY2(fast.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--tick-ms", "10"}),
+             qPrintable(fast.log()));
+    Peer commander, deaf;
+    QVERIFY(commander.open(fast.port()));
+    commander.send(document(R"(<PlaylistAdd uri="http://radio.example/a.mp3" queued="0" clear="0" start="1" freewheel="0"/>)"));
+    QCOMPARE(commander.answer(), document(R"(<PlaylistAdd result="OK"/>)"));
+    QVERIFY(deaf.open(fast.port()));
+    // Takes next to nothing from the system, which soon takes nothing more.
+    deaf.socket.setReadBufferSize(4096);
+    deaf.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+    deaf.send(document(R"(<Status subscribe="1"/>)"));
+    QTRY_VERIFY_WITH_TIMEOUT(fast.log().contains("dropped: does not read its status reports"), 60000);
+    commander.send(document("<GetInfo/>"));
+    QVERIFY(commander.answer().contains("<GetInfo "));
+}
+
+void tst_emulatorProtocol::coverLinksStayInsideTheLibrary()
+{
+    QTemporaryDir folder;
+    QDir root(folder.path());
+    const QByteArray secret = readFile(QStringLiteral(SAMPLES_DIR "/cover.jpg"));
+    QVERIFY(writeFile(root.filePath("secret.jpg"), secret));
+    QVERIFY(root.mkpath("music/shared"));
+    QVERIFY(writeFile(root.filePath("music/shared/front.jpg"), secret));
+    // album, its cover file (a link where the target is given), served
+    const QList<std::tuple<QString, QString, bool>> albums = {
+        {"A - Plain", "", true},
+        {"B - Linked inside", "../shared/front.jpg", true},
+        {"C - Linked outside", "../../secret.jpg", false},
+        {"D - Linked to a folder", "..", false},
+    };
+    for (const auto &[album, target, served] : albums) {
+        QVERIFY(root.mkpath("music/" + album));
+        QVERIFY(writeFile(root.filePath("music/" + album + "/01 Song.flac"), "fLaC"));
+        const QString cover = root.filePath("music/" + album + "/cover.jpg");
+        if (target.isEmpty())
+            QVERIFY(writeFile(cover, secret));
+        else
+            QVERIFY(QFile::link(target, cover));
+    }
+    EmulatorProcess library;
+    QVERIFY2(library.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--library",
+                            root.filePath("music")}),
+             qPrintable(library.log()));
+    Peer peer;
+    QVERIFY(peer.open(library.port()));
+    for (const auto &[album, target, served] : albums) {
+        peer.send(document("<LibraryPicture path=\"" + album.toUtf8() + "/cover.jpg\"/>"));
+        const qint64 size = attributesOf(peer.answer(), "LibraryPicture").value("size").toLongLong();
+        QCOMPARE(size, served ? secret.size() : 0);
+        peer.bytes(size);
+        peer.send(document("<LibraryPicture path=\"" + album.toUtf8() + "/01 Song.flac\"/>"));
+        QCOMPARE(attributesOf(peer.answer(), "LibraryPicture").value("size").toLongLong(),
+                 served ? secret.size() : 0);
+        peer.bytes(served ? secret.size() : 0);
+    }
+}
+
+void tst_emulatorProtocol::scanDoesNotStallOthers()
+{
+    // Enough files that reading them takes far longer than one answer, also
+    // on a fast, idle machine.
+    constexpr int directories = 200;
+    constexpr int filesEach = 100;
+    QTemporaryDir folder;
+    QDir root(folder.path());
+    for (int d = 0; d < directories; ++d) {
+        const QString album = QStringLiteral("Artist - Album %1").arg(d);
+        QVERIFY(root.mkpath(album));
+        for (int f = 0; f < filesEach; ++f)
+            QVERIFY(writeFile(root.filePath(QStringLiteral("%1/%2 Song.flac").arg(album).arg(f, 3, 10, QLatin1Char('0'))),
+                              "fLaC"));
+    }
+    EmulatorProcess scanning;
+    QVERIFY2(scanning.start({"--listen", "127.0.0.1", "--port", "0", "--no-discovery", "--library-root",
+                             root.path()}),
+             qPrintable(scanning.log()));
+    Peer loader, other;
+    QVERIFY(loader.open(scanning.port()));
+    QVERIFY(other.open(scanning.port()));
+    loader.send(document("<LibraryLoad value=\"" + root.path().toUtf8() + "\"/>"));
+    QTRY_VERIFY_WITH_TIMEOUT(scanning.log().contains("library: scanning"), 10000);
+
+    // Sent while the scan runs: the library in place answers.
+    QElapsedTimer served;
+    served.start();
+    other.send(document(R"(<LibraryGet pictures="0"/>)"));
+    const QByteArray listing = other.answer();
+    const qint64 elapsed = served.elapsed();
+    QCOMPARE(allAttributesOf(listing, "LibraryDirectory").size(), 3); // the sample library
+    loader.socket.waitForReadyRead(1);
+    QVERIFY2(loader.socket.bytesAvailable() == 0, "the scan ended before the answer: too few files");
+    qInfo("answered in %lld ms during the scan", elapsed);
+    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+
+    // The answer to the load comes once the new library serves.
+    QCOMPARE(loader.answer(120000), document(R"(<LibraryLoad result="OK"/>)"));
+    other.send(document(R"(<LibraryGet pictures="0"/>)"));
+    QCOMPARE(allAttributesOf(other.listing("</LibraryGet>"), "LibraryDirectory").size(), directories);
 }
 
 void tst_emulatorProtocol::libraryLoadOnlyUnderRoot()

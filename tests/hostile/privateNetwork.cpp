@@ -40,13 +40,36 @@ QString routeMulticastOverLoopback()
                   QStringLiteral("127.0.0.1")});
 }
 
-QString mountSmallTmpfs(const QString &path, int kib)
+namespace {
+
+QString enterPrivateMounts()
 {
     if (unshare(CLONE_NEWNS) != 0)
         return QStringLiteral("unshare: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    // Keeps the mount from propagating back to the machine's namespace.
+    // Keeps the mounts from propagating back to the machine's namespace.
     if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QStringLiteral("private /: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
+} // namespace
+
+QString bindFile(const QString &file, const QString &path)
+{
+    const QString failure = enterPrivateMounts();
+    if (!failure.isEmpty())
+        return failure;
+    if (mount(QFile::encodeName(file).constData(), QFile::encodeName(path).constData(), nullptr,
+              MS_BIND, nullptr) != 0)
+        return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
+QString mountSmallTmpfs(const QString &path, int kib)
+{
+    const QString failure = enterPrivateMounts();
+    if (!failure.isEmpty())
+        return failure;
     const QByteArray options = "size=" + QByteArray::number(kib) + "k";
     if (mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) != 0)
         return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));

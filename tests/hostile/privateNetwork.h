@@ -19,4 +19,9 @@ QString routeMulticastOverLoopback();
 // path. Needs root; the result is as for enterPrivateNetwork.
 QString mountSmallTmpfs(const QString &path, int kib);
 
+// Moves the calling thread, and every process it starts from then on, into a
+// mount namespace of its own where file is seen at path. Needs root; the
+// result is as for enterPrivateNetwork.
+QString bindFile(const QString &file, const QString &path);
+
 #endif

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -19,8 +20,6 @@ const QHostAddress discoveryGroup(QStringLiteral("239.192.0.199"));
 
 // The flood is bounded in count and time; it lasts well beyond the client's
 // one-second window, so a client that let it hold the event loop would hang.
-constexpr int floodLimit = 200000;
-constexpr int floodMs = 5000;
 
 const QByteArray validAnswer("<?xml version=\"1.0\"?><discover result=\"OK\" name=\"flood\" version=\"1\"/>");
 
@@ -66,15 +65,19 @@ struct FloodPlan
     QByteArrayList answers;
 };
 
-// Every line the client may print for a datagram of the flood.
+// Every line the client may print for the flood: the engine, the first note
+// of each kind, and how many more of that kind were ignored.
 bool isExpectedLine(const QByteArray &line)
 {
+    static const QRegularExpression summary(QStringLiteral("^[0-9]+ more [a-z ]+ ignored$"));
     return line == "[127.0.0.1] 'flood' - 1" || line.startsWith("invalid discovery response: ")
            || line.startsWith("wrong content in discovery message '")
-           || line == "empty discovery response!";
+           || line == "empty discovery response!" || summary.match(QString::fromUtf8(line)).hasMatch();
 }
+// The engine's line, and at most a note and a summary for each of the four kinds.
+constexpr int mostLines = 1 + 4 * 2;
 
-// Answers the first query it hears, then floods the asker until told to stop.
+// Answers the first query it hears, then floods the asker for as long as it lives.
 class Flooder
 {
 public:
@@ -100,7 +103,6 @@ private:
             return;
         asker = query.senderAddress();
         askerPort = quint16(query.senderPort());
-        clock.start();
         timer.start(plan.intervalMs);
         burst();
     }
@@ -108,8 +110,6 @@ private:
     {
         for (int i = 0; i < plan.perBurst; ++i)
             send(sent == plan.realAt ? validAnswer : plan.answers.at(sent % plan.answers.size()));
-        if (sent >= floodLimit || clock.elapsed() >= floodMs)
-            timer.stop();
     }
     void send(const QByteArray &datagram)
     {
@@ -121,7 +121,6 @@ private:
 
     QUdpSocket socket;
     QTimer timer;
-    QElapsedTimer clock;
     QHostAddress asker;
     quint16 askerPort = 0;
     const FloodPlan plan;
@@ -174,8 +173,9 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
     QElapsedTimer clock;
     clock.start();
     const ClientRun run = runClient({QStringLiteral("--discover")}, bounded());
-    // Generous for a loaded machine; a run held by the flood takes many seconds.
-    QVERIFY2(clock.elapsed() < 4000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // The flood goes on until the run ends, so a run held by it would last
+    // until its deadline; the bound is generous for a loaded machine.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QVERIFY2(run.finished, "the client hangs");
     QVERIFY(flooder.heardQuery());
     QVERIFY2(flooder.stillFlooding(), "the run outlasted the flood");
@@ -184,6 +184,7 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
     QCOMPARE(run.rawLines.count("[127.0.0.1] 'flood' - 1"), 1);
     for (const QByteArray &line : run.rawLines)
         QVERIFY2(isExpectedLine(line), line.left(200).constData());
+    QVERIFY2(run.rawLines.size() <= mostLines, qPrintable(QString::number(run.rawLines.size())));
     // One datagram at a time: what the client holds does not depend on how
     // much was sent at it.
     QVERIFY2(run.peakKib <= memoryBoundKib(0),

@@ -26,7 +26,7 @@ constexpr qsizetype tenMegabytes = 10 * 1000 * 1000;
 constexpr int deepNesting = 10000;
 
 const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-const QByteArray hungUp("error: The remote host closed the connection");
+const QByteArray hungUp("error: localhost: The remote host closed the connection");
 
 // Seven levels of ten references each: 10^7 copies of the innermost text if
 // the reader expanded them all.
@@ -38,6 +38,15 @@ QByteArray entityBomb()
         entities += "<!ENTITY l" + QByteArray::number(level) + " \"" + reference.repeated(10) + "\">";
     }
     return declaration + "<!DOCTYPE GetInfo [" + entities + "]>\n<GetInfo product=\"&l7;\"/>\n";
+}
+
+// Attributes a0="0" … of the given count.
+QByteArray manyAttributes(int count)
+{
+    QByteArray run;
+    for (int i = 0; i < count; ++i)
+        run += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    return run;
 }
 
 QByteArray garbageAuthentication()
@@ -177,7 +186,7 @@ void tst_HostilePeers::endsCleanly_data()
     QTest::newRow("NUL byte")
         << getInfo << declaration + QByteArray("<GetInfo product=\"a\0b\"/>\n", 26)
         << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"error: Unexpected ''."} << exitFailure;
+        << QByteArrayList{"error: not well-formed (invalid token)"} << exitFailure;
 
     const QByteArray longValue(tenMegabytes, 'A');
     QTest::newRow("10 MB line")
@@ -194,9 +203,22 @@ void tst_HostilePeers::endsCleanly_data()
                + "</LibraryGet>\n"
         << int(HostilePeer::StaySilent) << false
         << QByteArrayList{"directory /deep []:", "\t///// (0/0/0/0) \"\""} << exitSuccess;
+    // The probe's answer has the limits of every other answer.
+    QTest::newRow("150 000 nested elements in the probe's answer")
+        << getInfo << declaration + "<GetInfo>" + QByteArray("<a>").repeated(150000) + "\n"
+        << int(HostilePeer::StaySilent) << true
+        << QByteArrayList{"error: response nests elements deeper than 100000"} << exitFailure;
+    QTest::newRow("5000 attributes")
+        << getInfo << declaration + "<GetInfo" + manyAttributes(5000) + "/>\n"
+        << int(HostilePeer::StaySilent) << false
+        << QByteArrayList{"error: response element with more than 1000 attributes"} << exitFailure;
+    QTest::newRow("5000 attributes in the probe's answer")
+        << getInfo << declaration + "<GetInfo" + manyAttributes(5000) + "/>\n"
+        << int(HostilePeer::StaySilent) << true
+        << QByteArrayList{"error: response element with more than 1000 attributes"} << exitFailure;
     QTest::newRow("entity expansion bomb")
         << getInfo << entityBomb() << int(HostilePeer::StaySilent) << false
-        << QByteArrayList{"error: Entity expands to more characters than the entity expansion limit."}
+        << QByteArrayList{"error: limit on input amplification factor (from DTD and entities) breached"}
         << exitFailure;
 
     QTest::newRow("picture of 2147483647 bytes")

@@ -2,17 +2,18 @@
 // while followed, or cannot be reached at all: every run ends by itself, with
 // one named error line and status 2, however long the engine would wait.
 #include "enginectlRun.h"
+#include "fullBacklog.h"
 #include "privateNetwork.h"
+#include "testFiles.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,37 +27,6 @@ const QByteArray playingStatus =
       "tracks_total=\"3\" track_serial=\"1\" queued=\"0\" position=\"1.0\" length=\"200.0\" "
       "begin_min=\"0\" begin_sec=\"0\" remain_min=\"3\" remain_sec=\"19\" total_min=\"3\" "
       "total_sec=\"20\" output_delay=\"0\" apod=\"0\"/>\n";
-
-// A listening socket whose accept queue is full: the kernel drops every
-// further connection request, so a client waits as for an engine that is
-// switched off.
-class FullBacklog
-{
-public:
-    bool open()
-    {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        filler = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(controlPort);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const auto *generic = reinterpret_cast<const sockaddr *>(&address);
-        return listener >= 0 && filler >= 0 && ::bind(listener, generic, sizeof address) == 0
-               && ::listen(listener, 0) == 0 && ::connect(filler, generic, sizeof address) == 0;
-    }
-    ~FullBacklog()
-    {
-        if (filler >= 0)
-            ::close(filler);
-        if (listener >= 0)
-            ::close(listener);
-    }
-
-private:
-    int listener = -1;
-    int filler = -1;
-};
 
 bool runNft(const QString &rules)
 {
@@ -88,6 +58,7 @@ private slots:
     void silentEngine();
     void engineThatNeverAccepts();
     void followedEngineVanishes();
+    void nameLookupThatNeverAnswers();
 };
 
 void tst_unresponsivePeers::initTestCase()
@@ -147,7 +118,7 @@ void tst_unresponsivePeers::silentEngine()
 void tst_unresponsivePeers::engineThatNeverAccepts()
 {
     FullBacklog engine;
-    QVERIFY(engine.open());
+    QVERIFY(engine.open(controlPort));
     const ClientRun run = runClient({"127.0.0.1", "--get-info", "--timeout", "0.5"}, bounded());
     QVERIFY(run.finished);
     QCOMPARE(run.rawLines, QByteArrayList{"error: 127.0.0.1: no connection within 0.5 s"});
@@ -185,6 +156,30 @@ void tst_unresponsivePeers::followedEngineVanishes()
     QVERIFY2(run.rawLines.at(1).startsWith("error: ") && !run.rawLines.at(1).contains("within"),
              run.rawLines.at(1).constData());
     QCOMPARE(run.exitCode, exitFailure);
+}
+
+// The system's resolver cannot be interrupted: a name server that never
+// answers would keep the process after its timeout's error line, for as long
+// as the resolver is told to wait (here a minute and more).
+void tst_unresponsivePeers::nameLookupThatNeverAnswers()
+{
+    QUdpSocket nameServer;
+    QVERIFY(nameServer.bind(QHostAddress::LocalHost, 53));
+    QTemporaryDir folder;
+    const QString resolverSettings = folder.filePath("resolv.conf");
+    QVERIFY(writeFile(resolverSettings, "nameserver 127.0.0.1\noptions timeout:30 attempts:2\n"));
+    const QString failure = bindFile(resolverSettings, "/etc/resolv.conf");
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+
+    QElapsedTimer clock;
+    clock.start();
+    const ClientRun run = runClient({"engine.example", "--get-info", "--timeout", "1"}, bounded());
+    QVERIFY(run.finished);
+    QCOMPARE(run.rawLines, QByteArrayList{"error: engine.example: no connection within 1 s"});
+    QCOMPARE(run.exitCode, exitFailure);
+    // Far below the resolver's own wait, and generous for a loaded machine.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_unresponsivePeers)

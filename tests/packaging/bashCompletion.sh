@@ -2,7 +2,7 @@
 # Drives the bash completion the way bash does: COMP_WORDS split at blanks,
 # colons, "@" and "=", then the completion function, then a look at COMPREPLY
 # (which, as bash wants it, holds only what follows the last of those
-# characters in the word). Runs every case once with plain bash and once with
+# characters in the word, or an "@" and what follows it). Runs every case once with plain bash and once with
 # the bash-completion helpers loaded. Engine names come from a stand-in
 # program that answers --discover as enginectl does.
 # Usage: bashCompletion.sh COMPLETION_FILE ENGINECTL
@@ -109,9 +109,17 @@ run_cases() { # MODE
         "enginectl host:4322 --set-i|--set-invert|"
         "enginectl [::1]:4322 --set-random |0 1|"
         "enginectl @Kitchen --set-i|--set-invert|"
-        "enginectl @|Kitchen kitchen-2|@"
-        "enginectl @Ki|Kitchen|kitchen-2 Living"
+        "enginectl @|@Kitchen @kitchen-2|"
+        "enginectl @Ki|@Kitchen|kitchen-2 Living"
         "enginectl host --playlist-save @||*"
+        "enginectl host --replace ht|http: https:|"
+        "enginectl host --replace a.flac $media/tr|$media/track.flac|"
+        "enginectl host --replace a.flac -|-q -|--play"
+        "enginectl host --cover $media/pl|$media/playlist.m3u|"
+        "enginectl host --cover |-|"
+        "enginectl host --fade -3 ||*"
+        "enginectl host --library-picture x --output $media/pl|$media/playlist.m3u|"
+        "enginectl host --cu|--current|--cover"
     )
     local entry line want unwanted candidate offered
     set -f
@@ -140,8 +148,8 @@ run_cases() { # MODE
 
     # A name with a blank is offered as one word, quoted for the shell.
     complete_line "enginectl --json @Liv"
-    if [ "${COMPREPLY[*]-}" != 'Living\ Room' ]; then
-        echo "FAIL [$mode] '@Liv': expected 'Living\ Room', got: ${COMPREPLY[*]-}"
+    if [ "${COMPREPLY[*]-}" != '@Living\ Room' ]; then
+        echo "FAIL [$mode] '@Liv': expected '@Living\ Room', got: ${COMPREPLY[*]-}"
         failed=1
     fi
 

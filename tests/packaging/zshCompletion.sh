@@ -59,6 +59,10 @@ enginectl host:4322 --set-random |0 1|--get-info
 enginectl @Ki|@Kitchen|Living
 enginectl --json @Liv|Living\\ Room|Kitchen
 enginectl --discover --|--json|--get-info
+enginectl host --replace a.flac $scratch/media/t|track.flac|--get-info
+enginectl host --cover $scratch/media/pl|playlist.m3u|
+enginectl host --library-picture x --output $scratch/media/pl|playlist.m3u|
+enginectl host --cu|--current|--get-info
 CASES
 
 cat > "$scratch/drive.zsh" <<'DRIVE'

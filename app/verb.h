@@ -1,0 +1,102 @@
+#ifndef VERB_H
+#define VERB_H
+
+#include "clControlApplication.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantHash>
+
+class JsonPrinter;
+class clControlInterface;
+
+// A command of several steps over the one connection: it sends the requests
+// whose answers it needs, reads those answers itself (nothing of them is
+// printed), and then sends its request; that answer reaches the application
+// like the answer of any row, is printed and ends the run.
+class Verb : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Verb(clControlApplication &application);
+
+    // Sends the first requests.
+    virtual void begin() = 0;
+
+    // True under --json or --format.
+    static bool structuredOutput(const clControlApplication &application);
+
+protected:
+    // What a Status answer said; received stays false when none came.
+    struct PlayingStatus
+    {
+        bool received = false;
+        int state = 0;
+        uint track = 0;
+        uint tracksTotal = 0;
+        double volume = 0;
+        double position = 0;
+        double length = 0;
+        QVariantHash metadata; // empty when no track is loaded
+    };
+    struct Range
+    {
+        bool received = false;
+        double min = 0;
+        double max = 0;
+    };
+
+    // Reads the engine's status, and its volume range; answersRead follows
+    // once every answer asked for so far is complete.
+    void readStatus();
+    void readVolumeRange();
+    virtual void answersRead() {}
+    // The next answer document is the verb's too (for a request it sends itself).
+    void expectAnswer() { ++answersPending; }
+
+    // From now on the signal reaches this verb's slot, no longer the
+    // application's slot of the same name.
+    void takeOver(const char *signal, const char *slot);
+    // An answer goes on to the application as if no verb had been there.
+    void passResponse(const QString &element, const QString &detail);
+
+    // The application's own printers, for answers the verb passes on in part.
+    void printDirectory(const QString &path, const QString &hash, uint rate, uint bits,
+                        uint channels, uint bitrate, const QString &artist,
+                        const QString &composer, const QString &performer, const QString &album,
+                        const QString &genre, const QString &date, const QString &cover);
+    void printFile(const QString &name, const QString &hash, const QString &song,
+                   const QString &artist, const QString &composer, const QString &performer,
+                   const QString &genre, const QString &date, double length, uint number,
+                   const QString &cover);
+    // Printed and saved as a library picture is (--output decides where).
+    void savePicture(const QString &type, const QByteArray &picture);
+
+    clControlInterface &engine() const;
+    JsonPrinter *json() const;
+    const Invocation &invocation() const;
+    void fail(const QString &message);
+    void finish(int status);
+    // The silence limit runs while an answer is awaited, and not while the
+    // verb waits on its own clock.
+    void awaitAnswer();
+    void stopAwaiting();
+
+    clControlApplication &application;
+    PlayingStatus status;
+    Range range;
+
+private slots:
+    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
+                          double volume, uint clips, uint tracksTotal, uint trackSerial,
+                          bool queued, double position, double length);
+    void onStatusMetadata(QVariantHash metadata);
+    void onVolumeRangeResponse(double min, double max);
+    void onEndOfResponse();
+
+private:
+    int answersPending = 0;
+};
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef EMULATOR_LIBRARYSCANNER_H
+#define EMULATOR_LIBRARYSCANNER_H
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MediaLibrary;
+class QThread;
+
+// Scans a library folder on a worker thread, so that every client is served
+// while the files are read; the library in place serves until the new one
+// replaces it. One scan at a time.
+class LibraryScanner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LibraryScanner(MediaLibrary &library, QObject *parent = nullptr);
+    // Waits for a scan that is still running.
+    ~LibraryScanner() override;
+
+    bool isScanning() const { return worker != nullptr; }
+    // Starts scanning `folder`. `done` runs on this object's thread once the
+    // new library serves, or with the reason when the folder cannot be read.
+    void start(const QString &folder, std::function<void(bool ok, const QString &why)> done);
+
+private:
+    MediaLibrary &library;
+    QThread *worker = nullptr;
+};
+
+#endif

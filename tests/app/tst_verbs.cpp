@@ -1,0 +1,463 @@
+// The commands of several steps, run end to end against an engine that
+// answers each request by its element: the request bytes they send after
+// reading the scripted answers, their lines, and what they write.
+
+#include "enginectlRun.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+using Answers = QHash<QByteArray, QByteArray>;
+
+// An engine on the control port: every complete request line is kept
+// (without its XML declaration) and answered with the document scripted for
+// its element, or with a plain "OK".
+class AnsweringEngine : public QObject
+{
+public:
+    Answers answers;
+    QByteArrayList requests;
+
+    bool listen()
+    {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        });
+        return server.listen(QHostAddress::LocalHost, 4321);
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        buffer += socket->readAll();
+        for (qsizetype end; (end = buffer.indexOf('\n')) >= 0;) {
+            QByteArray request = buffer.left(end);
+            buffer.remove(0, end + 1);
+            const qsizetype declarationEnd = request.indexOf("?>");
+            if (declarationEnd >= 0)
+                request.remove(0, declarationEnd + 2);
+            requests.append(request);
+            const QByteArray element = request.mid(1).split(' ').first().split('/').first();
+            socket->write(EnginectlRun::document(
+                answers.value(element, '<' + element + " result=\"OK\"/>")));
+        }
+    }
+
+    QTcpServer server;
+    QByteArray buffer;
+};
+
+struct Track
+{
+    QByteArray artist, song, uri;
+};
+
+QByteArray statusAnswer(int state, double volume, double position, double length,
+                        const Track &track = {}, int index = 0)
+{
+    QByteArray body = "<Status state=\"" + QByteArray::number(state) + "\" track=\""
+                      + QByteArray::number(index) + "\" tracks_total=\"3\" volume=\""
+                      + QByteArray::number(volume) + "\" position=\""
+                      + QByteArray::number(position) + "\" length=\"" + QByteArray::number(length)
+                      + "\"";
+    if (track.artist.isEmpty() && track.song.isEmpty() && track.uri.isEmpty())
+        return body + "/>";
+    return body + "><metadata uri=\"" + track.uri + "\" artist=\"" + track.artist + "\" song=\""
+           + track.song + "\"/></Status>";
+}
+
+QByteArray rangeAnswer(double min, double max)
+{
+    return "<VolumeRange min=\"" + QByteArray::number(min) + "\" max=\""
+           + QByteArray::number(max) + "\" enabled=\"1\" adaptive=\"0\"/>";
+}
+
+const Track playing{"Aurora Quartet", "Blue Hour", "audio:a/01.flac"};
+const QByteArray readStatus = "<Status subscribe=\"0\"/>";
+const QByteArray readRange = "<VolumeRange/>";
+const QByteArray pngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200");
+
+QByteArray playlistWithPicture(int pictureIndex, const QByteArray &picture)
+{
+    QByteArray body = "<PlaylistGet>";
+    for (int i = 0; i < 3; ++i) {
+        body += "<PlaylistItem index=\"" + QByteArray::number(i) + "\" uri=\"u" + QByteArray::number(i)
+                + "\" mime=\"audio/flac\"";
+        if (i == pictureIndex)
+            body += " picture=\"" + picture.toBase64() + "\"";
+        body += "/>";
+    }
+    return body + "</PlaylistGet>";
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Track)
+
+class tst_verbs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(engine.listen()); }
+    void init() { engine.requests.clear(); engine.answers.clear(); }
+
+    void requests_data();
+    void requests();
+    void currentLine_data();
+    void currentLine();
+    void currentStructured();
+    void fadeEndsOnSignal();
+    void cover();
+    void pictureOutput();
+
+private:
+    ClientRun run(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                  const QString &directory = QString())
+    {
+        RunOptions options;
+        options.standardInput = input;
+        options.workingDirectory = directory;
+        return runClient(QStringList{"127.0.0.1"} + arguments, options);
+    }
+
+    AnsweringEngine engine;
+};
+
+void tst_verbs::requests_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("exitCode");
+
+    const auto volumes = [](double volume, double min, double max) {
+        return Answers{{"Status", statusAnswer(2, volume, 12, 300, playing)},
+                       {"VolumeRange", rangeAnswer(min, max)}};
+    };
+    const auto at = [](int state, double position, double length) {
+        return Answers{{"Status", statusAnswer(state, -20, position, length, playing)}};
+    };
+    const auto add = [](const char *uri, bool queued, bool replaces) {
+        const QByteArray flag = replaces ? "1" : "0";
+        return "<PlaylistAdd uri=\"" + QByteArray(uri) + "\" queued=\"" + (queued ? "1" : "0")
+               + "\" clear=\"" + flag + "\" start=\"" + flag + "\" freewheel=\"0\"/>";
+    };
+    const QStringList none;
+    const QByteArray noInput;
+
+    QTest::newRow("volume-by up") << QStringList{"--volume-by", "+3"} << noInput
+                                  << volumes(-20, -60, 0)
+                                  << QByteArrayList{readStatus, readRange, "<Volume value=\"-17\"/>"}
+                                  << none << 0;
+    QTest::newRow("volume-by clamped at the top")
+        << QStringList{"--volume-by", "1.5"} << noInput << volumes(-1, -60, 0)
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"0\"/>"} << none << 0;
+    QTest::newRow("volume-by clamped at the bottom")
+        << QStringList{"--volume-by", "-50.5"} << noInput << volumes(-20, -60, 0)
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"-60\"/>"} << none << 0;
+    QTest::newRow("volume-by while stopped")
+        << QStringList{"--volume-by", "-3"} << noInput
+        << Answers{{"Status", statusAnswer(0, -10, 0, 0)}, {"VolumeRange", rangeAnswer(-60, 0)}}
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"-13\"/>"} << none << 0;
+    QTest::newRow("volume-by without a range")
+        << QStringList{"--volume-by", "+3"} << noInput
+        << Answers{{"Status", statusAnswer(2, -20, 0, 300, playing)},
+                   {"VolumeRange", "<VolumeRange/>"}}
+        << QByteArrayList{readStatus, readRange}
+        << QStringList{"error: the engine reported no volume range"} << 2;
+    QTest::newRow("volume-by refused")
+        << QStringList{"--volume-by", "+3"} << noInput
+        << Answers{{"Status", statusAnswer(2, -20, 0, 300, playing)},
+                   {"VolumeRange", rangeAnswer(-60, 0)},
+                   {"Volume", "<Volume result=\"Error\"/>"}}
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"-17\"/>"}
+        << QStringList{"Volume: refused"} << 3;
+
+    QTest::newRow("fade down") << QStringList{"--fade", "-30", "0.5"} << noInput
+                               << volumes(-20, -60, 0)
+                               << QByteArrayList{readStatus, readRange,
+                                                 "<Volume value=\"-22\"/>", "<Volume value=\"-24\"/>",
+                                                 "<Volume value=\"-26\"/>", "<Volume value=\"-28\"/>",
+                                                 "<Volume value=\"-30\"/>"}
+                               << none << 0;
+    QTest::newRow("fade to beyond the range")
+        << QStringList{"--fade", "-80", "0.2"} << noInput << volumes(-50, -60, 0)
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"-55\"/>",
+                          "<Volume value=\"-60\"/>"}
+        << none << 0;
+    QTest::newRow("fade stops at a refusal")
+        << QStringList{"--fade", "-30", "0.5"} << noInput
+        << Answers{{"Status", statusAnswer(2, -20, 0, 300, playing)},
+                   {"VolumeRange", rangeAnswer(-60, 0)},
+                   {"Volume", "<Volume result=\"Error\"/>"}}
+        << QByteArrayList{readStatus, readRange, "<Volume value=\"-22\"/>"}
+        << QStringList{"Volume: refused"} << 3;
+
+    QTest::newRow("seek m:ss") << QStringList{"--seek", "1:30"} << noInput << Answers()
+                               << QByteArrayList{"<Seek position=\"90\"/>"} << none << 0;
+    QTest::newRow("seek h:mm:ss") << QStringList{"--seek", "1:02:03"} << noInput << Answers()
+                                  << QByteArrayList{"<Seek position=\"3723\"/>"} << none << 0;
+    QTest::newRow("seek-by back past the start")
+        << QStringList{"--seek-by", "-0:30"} << noInput << at(2, 12, 300)
+        << QByteArrayList{readStatus, "<Seek position=\"0\"/>"} << none << 0;
+    QTest::newRow("seek-by forward") << QStringList{"--seek-by", "+10"} << noInput
+                                     << at(1, 12.4, 300)
+                                     << QByteArrayList{readStatus, "<Seek position=\"22\"/>"}
+                                     << none << 0;
+    QTest::newRow("seek-by past the end")
+        << QStringList{"--seek-by", "5:00"} << noInput << at(2, 290, 300.5)
+        << QByteArrayList{readStatus, "<Seek position=\"300\"/>"} << none << 0;
+    QTest::newRow("seek-by with nothing playing")
+        << QStringList{"--seek-by", "+10"} << noInput
+        << Answers{{"Status", statusAnswer(0, -20, 0, 0)}} << QByteArrayList{readStatus}
+        << QStringList{"error: nothing is playing"} << 2;
+
+    QTest::newRow("toggle while playing") << QStringList{"--toggle"} << noInput << at(2, 1, 300)
+                                          << QByteArrayList{readStatus, "<Pause/>"} << none << 0;
+    QTest::newRow("toggle while paused") << QStringList{"--toggle"} << noInput << at(1, 1, 300)
+                                         << QByteArrayList{readStatus, "<Play last=\"0\"/>"}
+                                         << none << 0;
+    QTest::newRow("toggle while stopped") << QStringList{"--toggle"} << noInput << at(0, 0, 0)
+                                          << QByteArrayList{readStatus, "<Play last=\"0\"/>"}
+                                          << none << 0;
+
+    QTest::newRow("replace") << QStringList{"--replace", "http://h/a", "audio:b", "-q", "file:///c"}
+                             << noInput << Answers()
+                             << QByteArrayList{add("http://h/a", false, true),
+                                               add("audio:b", false, false),
+                                               add("file:///c", true, false)}
+                             << none << 0;
+    QTest::newRow("queue from standard input")
+        << QStringList{"http://h/a", "-q", "-", "audio:z"} << QByteArray("audio:x\n\naudio:y\r\n")
+        << Answers()
+        << QByteArrayList{add("http://h/a", false, false), add("audio:x", true, false),
+                          add("audio:y", true, false), add("audio:z", true, false)}
+        << none << 0;
+    QTest::newRow("replace from standard input")
+        << QStringList{"--replace", "-"} << QByteArray("audio:Åsa\naudio:b")
+        << Answers()
+        << QByteArrayList{add("audio:Åsa", false, true), add("audio:b", false, false)} << none
+        << 0;
+    QTest::newRow("standard input not UTF-8")
+        << QStringList{"-"} << QByteArray("audio:a\naudio:\xff\n") << Answers()
+        << QByteArrayList() << QStringList{"error: standard input: line 2 is not UTF-8"} << 1;
+    QTest::newRow("standard input empty")
+        << QStringList{"--replace", "-"} << QByteArray("\n") << Answers() << QByteArrayList()
+        << QStringList{"error: standard input lists nothing to queue"} << 1;
+
+    QTest::newRow("find reads the library") << QStringList{"--find", "x"} << noInput
+                                            << Answers{{"LibraryGet", "<LibraryGet/>"}}
+                                            << QByteArrayList{"<LibraryGet pictures=\"0\"/>"}
+                                            << none << 0;
+
+    // Values are checked before anything is sent.
+    const auto refused = [&](const char *name, const QStringList &arguments, const char *line) {
+        QTest::newRow(name) << arguments << noInput << Answers() << QByteArrayList()
+                            << QStringList{QString::fromUtf8(line)} << 1;
+    };
+    refused("fade seconds not a number", {"--fade", "-30", "5x"},
+            "error: --fade: '5x' is not a number of seconds");
+    refused("fade without seconds", {"--fade", "-30"},
+            "error: --fade needs a number of seconds after -30");
+    refused("fade of no time", {"--fade", "-30", "0"},
+            "error: --fade: the seconds must be more than 0 and at most 3600, not '0'");
+    refused("fade over an hour", {"--fade", "-30", "3600.5"},
+            "error: --fade: the seconds must be more than 0 and at most 3600, not '3600.5'");
+    refused("fade level not a number", {"--fade", "loud", "5"}, "error: --fade: 'loud' is not a number");
+    refused("volume-by not a number", {"--volume-by", "3dB"},
+            "error: --volume-by: '3dB' is not a number");
+    refused("seek seconds above 59", {"--seek", "1:60"},
+            "error: --seek: '1:60' is not a position: seconds, m:ss or h:mm:ss");
+    refused("seek with one-digit seconds", {"--seek", "1:5"},
+            "error: --seek: '1:5' is not a position: seconds, m:ss or h:mm:ss");
+    refused("seek with a sign before a clock", {"--seek", "-1:05"},
+            "error: --seek: '-1:05' is not a position: seconds, m:ss or h:mm:ss");
+    refused("seek-by four parts", {"--seek-by", "1:00:00:00"},
+            "error: --seek-by: '1:00:00:00' is not an offset: +/- seconds, m:ss or h:mm:ss");
+    refused("seek-by beyond 32 bits", {"--seek-by", "+596524:00:00"},
+            "error: --seek-by: '+596524:00:00' is not an offset: +/- seconds, m:ss or h:mm:ss");
+    refused("find without words", {"--find"}, "error: --find needs a value");
+    refused("replace without locations", {"--replace"}, "error: --replace needs a value");
+    refused("output with another command", {"--get-info", "--output", "x"},
+            "error: --output applies to --library-picture and --cover only");
+    refused("cover file given twice", {"--cover", "a", "--output=b"},
+            "error: --cover: give the file after it or with --output, not both");
+}
+
+void tst_verbs::requests()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(Answers, answers);
+    engine.answers = answers;
+
+    const ClientRun result = run(arguments, input);
+    QVERIFY(result.finished);
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QStringList, lines);
+    QFETCH(int, exitCode);
+    QCOMPARE(engine.requests, sent);
+    QCOMPARE(result.lines, lines);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.output, QString());
+}
+
+void tst_verbs::currentLine_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<Track>("track");
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("length");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("artist and song") << 2 << playing << 12.9 << 312.5
+                                     << "playing: Aurora Quartet – Blue Hour [0:12/5:12]";
+    QTest::newRow("song alone") << 1 << Track{"", "Blue Hour", "audio:a"} << 0.0 << 59.99
+                                << "paused: Blue Hour [0:00/0:59]";
+    QTest::newRow("artist without song") << 2 << Track{"Someone", "", "http://radio/x"} << 61.0
+                                         << 0.0 << "playing: http://radio/x [1:01/0:00]";
+    QTest::newRow("from one hour") << 2 << Track{"", "", "audio:long"} << 3599.5 << 3725.0
+                                   << "playing: audio:long [59:59/1:02:05]";
+    QTest::newRow("stopped with a track") << 0 << playing << 0.0 << 180.0
+                                          << "stopped: Aurora Quartet – Blue Hour [0:00/3:00]";
+    QTest::newRow("no track") << 0 << Track() << 0.0 << 0.0 << "stopped";
+    QTest::newRow("control characters") << 2 << Track{"", "a&#10;b", ""} << 0.0 << 1.0
+                                        << "playing: a\\nb [0:00/0:01]";
+}
+
+void tst_verbs::currentLine()
+{
+    QFETCH(int, state);
+    QFETCH(Track, track);
+    QFETCH(double, position);
+    QFETCH(double, length);
+    engine.answers = {{"Status", statusAnswer(state, -20, position, length, track)}};
+
+    const ClientRun result = run({"--current"});
+    QVERIFY(result.finished);
+    QCOMPARE(engine.requests, QByteArrayList{readStatus});
+    QFETCH(QString, line);
+    QCOMPARE(result.output, line + '\n');
+    QCOMPARE(result.lines, QStringList());
+    QCOMPARE(result.exitCode, 0);
+}
+
+void tst_verbs::currentStructured()
+{
+    // The status report itself, rendered like any other.
+    engine.answers = {{"Status", statusAnswer(2, -20, 12, 300, playing)}};
+    const ClientRun rendered = run({"--current", "--format", "{state} {metadata.song} {position:time}"});
+    QCOMPARE(rendered.output, QStringLiteral("2 Blue Hour 0:12\n"));
+    QCOMPARE(rendered.exitCode, 0);
+    const ClientRun json = run({"--current", "--json"});
+    QVERIFY(json.output.startsWith(QStringLiteral("{\"type\":\"status\",\"state\":2,")));
+    QVERIFY(json.output.contains(QStringLiteral("\"song\":\"Blue Hour\"")));
+    QCOMPARE(json.output.count('\n'), 1);
+}
+
+void tst_verbs::fadeEndsOnSignal()
+{
+    engine.answers = {{"Status", statusAnswer(2, -20, 12, 300, playing)},
+                      {"VolumeRange", rangeAnswer(-60, 0)}};
+    QProcess client;
+    client.setProcessEnvironment(enginectlEnvironment());
+    client.start(EnginectlRun::program(), {"127.0.0.1", "--fade", "-50", "60", "--json"});
+    // Status, VolumeRange and three steps of six hundred.
+    QVERIFY(QTest::qWaitFor([&] { return engine.requests.size() >= 5; }, runWaitMs));
+    ::kill(pid_t(client.processId()), SIGTERM);
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, runWaitMs));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    const qsizetype steps = engine.requests.size() - 2;
+    QVERIFY(steps < 600);
+    QCOMPARE(engine.requests.at(2), QByteArray("<Volume value=\"-20.05\"/>"));
+    QCOMPARE(client.readAllStandardOutput(),
+             QByteArray(R"({"type":"result","element":"Volume","result":"OK","detail":""})" "\n"));
+    QCOMPARE(client.readAllStandardError(), QByteArray());
+}
+
+void tst_verbs::cover()
+{
+    QTemporaryDir folder;
+    const QByteArray md5 = QCryptographicHash::hash(pngBytes, QCryptographicHash::Md5).toHex();
+    const QByteArrayList sent{readStatus, "<PlaylistGet picture=\"1\"/>"};
+    engine.answers = {{"Status", statusAnswer(2, -20, 1, 300, playing, 1)},
+                      {"PlaylistGet", playlistWithPicture(1, pngBytes)}};
+
+    // Exactly the picture's bytes on standard output, the report beside them.
+    ClientRun result = run({"--cover", "-"}, QByteArray(), folder.path());
+    QCOMPARE(engine.requests, sent);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines, QStringList{QString::fromLatin1("picture: image/png [" + md5 + "]")});
+    QProcess raw; // runClient reads standard output as text; the bytes need a second look
+    raw.setWorkingDirectory(folder.path());
+    raw.setProcessEnvironment(enginectlEnvironment());
+    raw.start(EnginectlRun::program(), {"127.0.0.1", "--cover", "-", "--json"});
+    QVERIFY(QTest::qWaitFor([&] { return raw.state() == QProcess::NotRunning; }, clientDeadlineMs));
+    QCOMPARE(raw.readAllStandardOutput(), pngBytes);
+    QVERIFY(raw.readAllStandardError().startsWith("{\"type\":\"picture\",\"mime\":\"image/png\""));
+
+    engine.requests.clear();
+    const QString file = folder.filePath(QStringLiteral("cover.img"));
+    result = run({"--cover", file});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(contentOf(file), pngBytes);
+
+    // Without a file: named after the kind, in the working directory.
+    result = run({"--cover"}, QByteArray(), folder.path());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("library.png"))), pngBytes);
+
+    // Another entry's picture is not the playing track's.
+    engine.requests.clear();
+    engine.answers.insert("PlaylistGet", playlistWithPicture(2, pngBytes));
+    result = run({"--cover", "--output", folder.filePath(QStringLiteral("none.png"))});
+    QCOMPARE(engine.requests, sent);
+    QCOMPARE(result.lines, QStringList{"error: no picture for the playing track"});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("none.png"))));
+
+    engine.requests.clear();
+    engine.answers.insert("Status", statusAnswer(0, -20, 0, 0));
+    result = run({"--cover", "-"});
+    QCOMPARE(engine.requests, QByteArrayList{readStatus});
+    QCOMPARE(result.lines, QStringList{"error: nothing is playing"});
+    QCOMPARE(result.exitCode, 2);
+}
+
+void tst_verbs::pictureOutput()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("chosen.jpg"));
+    engine.answers = {{"LibraryPicture", "<LibraryPicture size=\"" + QByteArray::number(pngBytes.size())
+                                             + "\" type=\"image/png\"/>\n" + pngBytes}};
+    const ClientRun result = run({"--library-picture", "A", "--output", file}, QByteArray(),
+                                 folder.path());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(contentOf(file), pngBytes);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("library.png"))));
+}
+
+QTEST_GUILESS_MAIN(tst_verbs)
+#include "tst_verbs.moc"
