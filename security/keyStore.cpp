@@ -38,8 +38,7 @@ constexpr mode_t foreignAccess = S_IRWXG | S_IRWXO;
 constexpr off_t maxKeyFileBytes = 64 * 1024;
 
 // Whoever may write the public key, or swap files in a folder on its way,
-// could make the client trust an engine of their choosing; ssh refuses such
-// files too.
+// could make the client trust an engine of their choosing.
 constexpr mode_t foreignWrite = S_IWGRP | S_IWOTH;
 
 static QString keyPath(const QString &folder, const char *name)
