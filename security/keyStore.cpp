@@ -37,8 +37,8 @@ constexpr mode_t foreignAccess = S_IRWXG | S_IRWXO;
 // it (or a device that never ends) would only cost time and memory.
 constexpr off_t maxKeyFileBytes = 64 * 1024;
 
-// Whoever may write the public key, or swap files in its folder, could make
-// the client trust an engine of their choosing; ssh refuses such files too.
+// Whoever may write the public key, or swap files in a folder on its way,
+// could make the client trust an engine of their choosing.
 constexpr mode_t foreignWrite = S_IWGRP | S_IWOTH;
 
 static QString keyPath(const QString &folder, const char *name)
@@ -112,7 +112,7 @@ static QString folderProblem(const QString &folder, bool keyFolder, const QStrin
         return QStringLiteral("%1 cannot be examined").arg(name);
     if (!trustedOwner(status.st_uid))
         return QStringLiteral("%1 is owned by another user").arg(name);
-    const bool foreignWritable = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool foreignWritable = (status.st_mode & foreignWrite) != 0;
     const bool stickyRoot = (status.st_mode & S_ISVTX) && status.st_uid == 0;
     if (foreignWritable && (keyFolder || !stickyRoot))
         return QStringLiteral("group or others may write to %1").arg(name);

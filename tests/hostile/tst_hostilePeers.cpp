@@ -303,8 +303,8 @@ void tst_HostilePeers::refusesKeyFile_data()
         << QByteArray("server.pub: group or others may write to its folder");
     QTest::newRow("no client.key") << int(KeyCase::NoClientKey) << QByteArrayList()
                                    << QByteArray("client.key: no such file");
-    // Ownership and the folders on the way, as ssh checks them; %C stands
-    // for the configuration folder.
+    // Ownership and the folders on the way; %C stands for the configuration
+    // folder.
     QTest::newRow("owned by another user") << int(KeyCase::ForeignOwner)
                                            << QByteArrayList{"owned by another user"}
                                            << QByteArray("server.pub: owned by another user");
