@@ -1,7 +1,8 @@
 // The real enginectl --discover while a host floods it with malformed answers:
 // the run still ends after its second, with status 0, the real answer listed
-// wherever it came in the flood, one line per datagram it got to, and memory
-// that does not grow with the flood.
+// wherever it came in the flood, a note and a count for each kind of fault,
+// and memory that does not grow with the flood. An engine asked for by name
+// is found amid the same flood.
 #include "enginectlRun.h"
 #include "privateNetwork.h"
 
@@ -9,6 +10,8 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -18,8 +21,8 @@ namespace {
 constexpr quint16 discoveryPort = 4321;
 const QHostAddress discoveryGroup(QStringLiteral("239.192.0.199"));
 
-// The flood is bounded in count and time; it lasts well beyond the client's
-// one-second window, so a client that let it hold the event loop would hang.
+// The flood lasts until the run has ended, so a client that let it hold the
+// event loop would hang.
 
 const QByteArray validAnswer("<?xml version=\"1.0\"?><discover result=\"OK\" name=\"flood\" version=\"1\"/>");
 
@@ -140,6 +143,7 @@ private slots:
     void initTestCase();
     void runEndsDespiteFlood_data();
     void runEndsDespiteFlood();
+    void nameFoundDespiteFlood();
 };
 
 void tst_DiscoveryFlood::initTestCase()
@@ -191,6 +195,26 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
              qPrintable(QStringLiteral("peak %1 KiB after %2 bytes sent")
                             .arg(run.peakKib)
                             .arg(flooder.bytesSent())));
+}
+
+// @NAME listens for its name through the whole window, whatever else arrives.
+void tst_DiscoveryFlood::nameFoundDespiteFlood()
+{
+    Flooder flooder(FloodPlan{1000, 10000, 5000, smallMalformedAnswers()});
+    QVERIFY(flooder.listen());
+    QTcpServer engine;
+    QVERIFY(engine.listen(QHostAddress::LocalHost, discoveryPort));
+    connect(&engine, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *connection = engine.nextPendingConnection();
+        connection->write(EnginectlRun::document(
+            "<GetInfo product=\"P\" version=\"1\" platform=\"L\" engine=\"E\"/>"));
+    });
+
+    const ClientRun run = runClient({QStringLiteral("@flood"), QStringLiteral("--get-info")}, bounded());
+    QVERIFY2(run.finished, "the client hangs");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.rawLines.contains("P/1/L/E"), run.rawLines.join('\n').constData());
+    QVERIFY2(run.rawLines.size() <= mostLines, qPrintable(QString::number(run.rawLines.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_DiscoveryFlood)
