@@ -24,6 +24,19 @@ QString lenientForm(const char *value)
     return QString::fromUtf8(value);
 }
 
+// One reader for every integer type: the plain form, else Qt's lenient
+// reading of that type, absent as 0.
+template<typename Number>
+Number readInteger(const ResponseAttributes &attributes, const char *name,
+                   Number (QString::*lenient)(bool *, int) const)
+{
+    const char *value = attributes.find(name);
+    Number number = 0;
+    if (!value || readPlain(value, number))
+        return number;
+    return (lenientForm(value).*lenient)(nullptr, 10);
+}
+
 } // namespace
 
 namespace attr {
@@ -46,38 +59,22 @@ QString unescapedText(const ResponseAttributes &attributes, const char *name)
 
 int toInt(const ResponseAttributes &attributes, const char *name)
 {
-    const char *value = attributes.find(name);
-    int number = 0;
-    if (!value || readPlain(value, number))
-        return number;
-    return lenientForm(value).toInt(nullptr, 10);
+    return readInteger<int>(attributes, name, &QString::toInt);
 }
 
 uint toUInt(const ResponseAttributes &attributes, const char *name)
 {
-    const char *value = attributes.find(name);
-    uint number = 0;
-    if (!value || readPlain(value, number))
-        return number;
-    return lenientForm(value).toUInt(nullptr, 10);
+    return readInteger<uint>(attributes, name, &QString::toUInt);
 }
 
 long toLong(const ResponseAttributes &attributes, const char *name)
 {
-    const char *value = attributes.find(name);
-    long number = 0;
-    if (!value || readPlain(value, number))
-        return number;
-    return lenientForm(value).toLong(nullptr, 10);
+    return readInteger<long>(attributes, name, &QString::toLong);
 }
 
 qulonglong toULongLong(const ResponseAttributes &attributes, const char *name)
 {
-    const char *value = attributes.find(name);
-    qulonglong number = 0;
-    if (!value || readPlain(value, number))
-        return number;
-    return lenientForm(value).toULongLong(nullptr, 10);
+    return readInteger<qulonglong>(attributes, name, &QString::toULongLong);
 }
 
 double toDouble(const ResponseAttributes &attributes, const char *name)
