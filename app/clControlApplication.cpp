@@ -1,7 +1,7 @@
 #include "clControlApplication.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
-#include "print.h"
+#include "outputTemplate.h"
+#include "reportPrinter.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -11,7 +11,8 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
       interface(new clControlInterface(this)),
       options(options),
       watchdog(new QTimer(this)),
-      discoveryWindow(new QTimer(this))
+      discoveryWindow(new QTimer(this)),
+      assembler([this](const Report &report) { reported(report); })
 {
     // The signatures are in Qt's normalized form (no blanks), so that connect
     // finds each at once; normalizing them was a large part of a short
@@ -24,70 +25,20 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(response(QString,QString)), this,
             SLOT(onResponse(QString,QString)));
     connect(interface, SIGNAL(endOfResponse()), this, SLOT(onEndOfResponse()));
-    connect(interface, SIGNAL(info(QString,QString,QString,QString)), this,
-            SLOT(onInfo(QString,QString,QString,QString)));
-    connect(interface,
-            SIGNAL(libraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)),
-            this,
-            SLOT(onLibraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)));
-    connect(interface,
-            SIGNAL(libraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)),
-            this,
-            SLOT(onLibraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)));
     connect(interface, SIGNAL(libraryPicture(QString,QByteArray)), this,
             SLOT(onLibraryPicture(QString,QByteArray)));
-    connect(interface,
-            SIGNAL(playlistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)),
-            this,
-            SLOT(onPlaylistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)));
-    connect(interface, SIGNAL(playlistBegin(QString)), this, SLOT(onPlaylistBegin(QString)));
-    connect(interface,
-            SIGNAL(playlistEntry(QString,QString,QString,QString,double,qulonglong,bool,bool,uint,uint,uint,uint,double,double,QString,QString,QString,QString,QString,QString,QString,QString)),
-            this,
-            SLOT(onPlaylistEntry(QString,QString,QString,QString,double,qulonglong,bool,bool,uint,uint,uint,uint,double,double,QString,QString,QString,QString,QString,QString,QString,QString)));
-    connect(interface, SIGNAL(playlists(QStringList)), this, SLOT(onPlaylists(QStringList)));
-    connect(interface, SIGNAL(matrixProfileItem(QString)), this,
-            SLOT(onMatrixProfileItem(QString)));
-    connect(interface, SIGNAL(matrixProfile(QString)), this, SLOT(onMatrixProfile(QString)));
-    connect(interface, SIGNAL(modesItem(uint,QString,int)), this,
-            SLOT(onModesItem(uint,QString,int)));
-    connect(interface, SIGNAL(filtersItem(uint,QString,int)), this,
-            SLOT(onFiltersItem(uint,QString,int)));
-    connect(interface, SIGNAL(shapersItem(uint,QString,int)), this,
-            SLOT(onShapersItem(uint,QString,int)));
-    connect(interface, SIGNAL(ratesItem(uint,uint)), this, SLOT(onRatesItem(uint,uint)));
-    connect(interface, SIGNAL(volumeRangeResponse(double,double,bool,bool)), this,
-            SLOT(onVolumeRangeResponse(double,double,bool,bool)));
-    connect(interface, SIGNAL(displayResponse(int)), this, SLOT(onDisplayResponse(int)));
-    connect(interface, SIGNAL(transportResponse(int,QString)), this,
-            SLOT(onTransportResponse(int,QString)));
-    connect(interface,
-            SIGNAL(stateResponse(int,int,int,int,int,double,uint,uint,bool,bool,int,bool,bool)),
-            this,
-            SLOT(onStateResponse(int,int,int,int,int,double,uint,uint,bool,bool,int,bool,bool)));
-    connect(interface,
-            SIGNAL(statusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)),
-            this,
-            SLOT(onStatusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)));
-    connect(interface, SIGNAL(inputsItem(QString)), this, SLOT(onInputsItem(QString)));
+    connectReports();
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
     connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
     connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
     connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
     connect(interface, SIGNAL(authenticationFailed(QString)), this,
             SLOT(onAuthenticationFailed(QString)));
-    if (options.json || !options.format.isEmpty()) {
-        OutputTemplate format;
-        QString formatError; // main has checked the template already
-        if (!options.format.isEmpty())
-            format.parse(options.format, &formatError);
-        json = std::make_unique<JsonPrinter>(format);
-        connect(interface,
-                SIGNAL(statusInfo(QString,QString,QString,uint,uint,uint)), this,
-                SLOT(onStatusInfo(QString,QString,QString,uint,uint,uint)));
-        connect(interface, SIGNAL(statusMetadata(QVariantHash)), this,
-                SLOT(onStatusMetadata(QVariantHash)));
-    }
+    OutputTemplate format;
+    QString formatError; // main has checked the template already
+    if (!options.format.isEmpty())
+        format.parse(options.format, &formatError);
+    printer = ReportPrinter::make(options.json || !options.format.isEmpty(), format);
     statusSubscribed = false;
     // A coarse timer may fire up to a twentieth early; the limits are exact.
     watchdog->setTimerType(Qt::PreciseTimer);
@@ -104,8 +55,8 @@ void clControlApplication::start(const Invocation &invocation)
 {
     this->invocation = invocation;
     // Standard output carries the picture; the reports go beside it.
-    if (json && invocation.pictureOutput == QLatin1String("-"))
-        json->writeToStandardError();
+    if (invocation.pictureOutput == QLatin1String("-"))
+        printer->writeToStandardError();
     // A path that names no file is skipped; the others are still queued.
     for (const QString &path : invocation.missingPaths) {
         reportError(QStringLiteral("%1: no such file or directory").arg(path));
@@ -193,10 +144,7 @@ void clControlApplication::fail(const QString &message, int status)
 
 void clControlApplication::reportError(const QString &message)
 {
-    if (json)
-        json->error(message);
-    else
-        print("error: %s", printable(message).constData());
+    hand(ErrorReport{message});
 }
 
 bool clControlApplication::leavesLookupBehind() const
@@ -206,10 +154,7 @@ bool clControlApplication::leavesLookupBehind() const
 
 void clControlApplication::warn(const QString &message)
 {
-    if (json)
-        json->warning(message);
-    else
-        print("%s", printable(message).constData());
+    hand(WarningReport{message});
 }
 
 void clControlApplication::finish(int status)

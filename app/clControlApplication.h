@@ -3,6 +3,8 @@
 
 #include "commandLine.h"
 #include "globalOptions.h"
+#include "reportAssembler.h"
+#include "reports.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,8 +13,9 @@
 #include <QVariantHash>
 
 #include <memory>
+#include <optional>
 
-class JsonPrinter;
+class ReportPrinter;
 class QTimer;
 class TerminationWatcher;
 class clControlInterface;
@@ -52,56 +55,41 @@ protected slots:
     void onError(QString message);
     void onResponse(QString element, QString detail);
     void onEndOfResponse();
-    void onInfo(QString product, QString version, QString platform, QString engine);
-    void onLibraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
-                            uint bitrate, QString artist, QString composer, QString performer,
-                            QString album, QString genre, QString date, QString cover);
-    void onLibraryFile(QString name, QString hash, QString song, QString artist,
-                       QString composer, QString performer, QString genre, QString date,
-                       double length, uint number, QString cover);
     void onLibraryPicture(QString type, QByteArray picture);
-    void onPlaylistItem(uint index, uint rate, uint bits, uint channels, uint bitrate,
-                        QString uri, QString mime, QString artist, QString composer,
-                        QString performer, QString album, QString song, double length,
-                        QString cover, QByteArray picture);
-    void onPlaylistBegin(QString name);
-    void onPlaylistEntry(QString type, QString uri, QString mimeType, QString cover,
-                         double length, qulonglong frames, bool isFloat, bool sdm, uint rate,
-                         uint bits, uint channels, uint bitrate, double trackGain,
-                         double albumGain, QString artist, QString composer,
-                         QString performer, QString albumArtist, QString album, QString song,
-                         QString genre, QString date);
-    void onPlaylists(QStringList names);
-    void onMatrixProfileItem(QString name);
-    void onMatrixProfile(QString value);
-    void onModesItem(uint index, QString name, int value);
-    void onFiltersItem(uint index, QString name, int value);
-    void onShapersItem(uint index, QString name, int value);
-    void onRatesItem(uint index, uint rate);
-    void onVolumeRangeResponse(double min, double max, bool enabled, bool adaptive);
-    void onDisplayResponse(int value);
-    void onTransportResponse(int value, QString arg);
-    void onStateResponse(int state, int mode, int filter, int shaper, int rate, double volume,
-                         uint activeMode, uint activeRate, bool invert, bool convolution,
-                         int repeat, bool random, bool adaptive);
-    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
-                          double volume, uint clips, uint tracksTotal, uint trackSerial,
-                          bool queued, double position, double length, int beginMin,
-                          int beginSec, int remainMin, int remainSec, int totalMin,
-                          int totalSec, long outputDelay, uint apod);
-    void onInputsItem(QString name);
     // The raw picture of a picture request is the whole answer.
     void onEndOfData();
+
+protected:
+    // The reporting slots: each takes one report as the decoder's signal of
+    // the same name carried it (connectReports builds it from the signal's
+    // values) and hands it on.
+    void onInfo(const InfoReport &report);
+    void onLibraryDirectory(const DirectoryReport &report);
+    void onLibraryFile(const FileReport &report);
+    void onPlaylistItem(const PlaylistItemReport &report);
+    void onPlaylistBegin(const PlaylistReport &report);
+    void onPlaylistEntry(const TrackReport &report);
+    void onPlaylists(const PlaylistsReport &report);
+    void onMatrixProfileItem(const MatrixProfileReport &report);
+    void onMatrixProfile(const MatrixReport &report);
+    void onModesItem(const ModeReport &report);
+    void onFiltersItem(const FilterReport &report);
+    void onShapersItem(const ShaperReport &report);
+    void onRatesItem(const RateReport &report);
+    void onVolumeRangeResponse(const VolumeRangeReport &report);
+    void onDisplayResponse(const DisplayReport &report);
+    void onTransportResponse(const TransportReport &report);
+    void onStateResponse(const StateReport &report);
+    void onStatusResponse(const StatusReport &report);
+    // The status's active chain and playing track, joined to it.
+    void onStatusInfo(const ActiveChain &chain);
+    void onStatusMetadata(const TrackMetadata &metadata);
+    void onInputsItem(const InputReport &report);
 
 private slots:
     void onAuthenticated();
     void onNotAuthenticated();
     void onAuthenticationFailed(QString reason);
-    // Listened to only for machine-readable output, whose status objects
-    // carry the active chain and the playing track.
-    void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
-                      uint activeRate, uint activeBits, uint activeChannels);
-    void onStatusMetadata(QVariantHash metadata);
     void onRetry();
     void onResubscribe();
     void onReaderCheck();
@@ -117,7 +105,14 @@ private:
     void runCommand();
     void sendRequests();
     void startDiscovery();
-    void printItem(uint index, const QString &name, int value);
+    // Connects the decoder's report signals to the reporting slots.
+    void connectReports();
+    // Every report goes this way: assembled, printed, and perhaps the run's end.
+    void hand(Report report);
+    void reported(const Report &report);
+    // Whether this report ends the run, and with which status: the one place
+    // that decides it from what the engine said.
+    std::optional<int> runEnd(const Report &report) const;
     // Prints "error: MESSAGE" (or its object) and ends the run with this
     // status; a run that reconnects waits and tries again instead.
     void fail(const QString &message, int status = ExitFailure);
@@ -144,10 +139,8 @@ private:
     Phase phase = Phase::Idle;
     QTimer *watchdog;
     QTimer *discoveryWindow;
-    std::unique_ptr<JsonPrinter> json; // null for the text lines
-    // Machine-readable status objects are written when their document ends;
-    // the run may end only then.
-    bool finishAfterStatus = false;
+    std::unique_ptr<ReportPrinter> printer; // chosen once, before anything is printed
+    ReportAssembler assembler;
     QTimer *retryTimer = nullptr;
     int retryDelayMs = 0;
     // Status subscriptions: the first report ends the wait for an answer;

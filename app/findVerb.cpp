@@ -1,6 +1,5 @@
 // --find: the library listing, filtered on the client's side.
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
 #include "librarySearch.h"
 #include "verb.h"
 #include "verbs.h"
@@ -34,43 +33,33 @@ private slots:
                             uint bitrate, QString artist, QString composer, QString performer,
                             QString album, QString genre, QString date, QString cover)
     {
-        directory = Directory{path, hash, rate, bits, channels, bitrate, artist, composer,
-                              performer, album, genre, date, cover, false};
+        directory = DirectoryReport{path, hash, rate, bits, channels, bitrate, artist,
+                                    composer, performer, album, genre, date, cover};
+        directoryPrinted = false;
     }
 
     void onLibraryFile(QString name, QString hash, QString song, QString artist,
                        QString composer, QString performer, QString genre, QString date,
                        double length, uint number, QString cover)
     {
-        const Directory &d = directory;
+        const DirectoryReport &d = directory;
         // The directory's tags are the album's: its artist is the album artist.
         if (!matchesEveryWord(words, {song, artist, d.artist, composer, performer, d.album, genre,
                                       date, name, d.path}))
             return;
-        if (!d.printed) {
-            directory.printed = true;
-            printDirectory(d.path, d.hash, d.rate, d.bits, d.channels, d.bitrate, d.artist,
-                           d.composer, d.performer, d.album, d.genre, d.date, d.cover);
+        if (!directoryPrinted) {
+            directoryPrinted = true;
+            printDirectory(d);
         }
-        if (JsonPrinter *printer = json())
-            printer->file(name, hash, song, artist, composer, performer, genre, date, length,
-                          number, cover, d.path + QLatin1Char('/') + name);
-        else
-            printFile(name, hash, song, artist, composer, performer, genre, date, length, number,
-                      cover);
+        // Found files say where they lie.
+        printFile(FileReport{name, hash, song, artist, composer, performer, genre, date, length,
+                             number, cover, QString(), d.path + QLatin1Char('/') + name});
     }
 
 private:
-    struct Directory
-    {
-        QString path, hash;
-        uint rate = 0, bits = 0, channels = 0, bitrate = 0;
-        QString artist, composer, performer, album, genre, date, cover;
-        bool printed = false;
-    };
-
     QStringList words;
-    Directory directory;
+    DirectoryReport directory{};
+    bool directoryPrinted = false;
 };
 
 } // namespace

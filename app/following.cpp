@@ -2,7 +2,7 @@
 // refused connection is reported, then tried again after a growing pause.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
+#include "reportPrinter.h"
 #include "print.h"
 #include "terminationWatcher.h"
 
@@ -44,8 +44,7 @@ void clControlApplication::startFollowing()
     resubscribeTimer = new QTimer(this);
     resubscribeTimer->setSingleShot(true);
     connect(resubscribeTimer, SIGNAL(timeout()), this, SLOT(onResubscribe()));
-    if (json)
-        json->collapseRepeats();
+    printer->collapseRepeats();
     terminationWatcher = new TerminationWatcher(this);
     connect(terminationWatcher, SIGNAL(terminationRequested()), this,
             SLOT(onTerminationSignal()));
@@ -60,8 +59,7 @@ void clControlApplication::scheduleRetry()
     // Nothing from the lost connection may be shown as current.
     interface->abortConnection();
     // A status bar shows nothing rather than what was playing.
-    if (json)
-        json->clearLine();
+    printer->clearLine();
     retryTimer->start(retryDelayMs);
     retryDelayMs = std::min(retryDelayMs * 2, longestRetryDelayMs);
 }
@@ -115,7 +113,7 @@ void clControlApplication::watchReader()
 void clControlApplication::onReaderCheck()
 {
     // `| head -1` has what it wanted: no error, no further line.
-    if (readerHasGone(json ? stdout : stderr)) {
+    if (readerHasGone(printer->stream())) {
         status = ExitSuccess;
         finish(ExitSuccess);
     }

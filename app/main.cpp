@@ -2,8 +2,8 @@
 #include "commandLine.h"
 #include "commandTable.h"
 #include "globalOptions.h"
-#include "jsonPrinter.h"
 #include "outputTemplate.h"
+#include "reportPrinter.h"
 #include "print.h"
 
 #include <QCoreApplication>
@@ -51,12 +51,8 @@ int main(int argc, char *argv[])
     // Usage errors take the form of the rest of the output.
     const bool structured = options.json || !options.format.isEmpty();
     const auto report = [&](const QString &message, bool plain) {
-        if (!structured)
-            print(plain ? "%s" : "error: %s", printable(message).constData());
-        else if (plain)
-            JsonPrinter(format).usage(message);
-        else
-            JsonPrinter(format).error(message);
+        const Report report = plain ? Report(UsageReport{message}) : Report(ErrorReport{message});
+        ReportPrinter::make(structured, format)->print(report);
     };
     if (!optionError.isEmpty()) {
         report(optionError, false);

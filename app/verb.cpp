@@ -1,6 +1,5 @@
 #include "verb.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
 
 #include <QTimer>
 
@@ -13,7 +12,7 @@ Verb::Verb(clControlApplication &application) : QObject(&application), applicati
 
 bool Verb::structuredOutput(const clControlApplication &application)
 {
-    return application.json != nullptr;
+    return application.options.json || !application.options.format.isEmpty();
 }
 
 void Verb::takeOver(const char *signal, const char *slot)
@@ -72,23 +71,14 @@ void Verb::passResponse(const QString &element, const QString &detail)
     application.onResponse(element, detail);
 }
 
-void Verb::printDirectory(const QString &path, const QString &hash, uint rate, uint bits,
-                          uint channels, uint bitrate, const QString &artist,
-                          const QString &composer, const QString &performer,
-                          const QString &album, const QString &genre, const QString &date,
-                          const QString &cover)
+void Verb::printDirectory(const DirectoryReport &report)
 {
-    application.onLibraryDirectory(path, hash, rate, bits, channels, bitrate, artist, composer,
-                                   performer, album, genre, date, cover);
+    application.onLibraryDirectory(report);
 }
 
-void Verb::printFile(const QString &name, const QString &hash, const QString &song,
-                     const QString &artist, const QString &composer, const QString &performer,
-                     const QString &genre, const QString &date, double length, uint number,
-                     const QString &cover)
+void Verb::printFile(const FileReport &report)
 {
-    application.onLibraryFile(name, hash, song, artist, composer, performer, genre, date, length,
-                              number, cover);
+    application.onLibraryFile(report);
 }
 
 void Verb::savePicture(const QString &type, const QByteArray &picture)
@@ -99,11 +89,6 @@ void Verb::savePicture(const QString &type, const QByteArray &picture)
 clControlInterface &Verb::engine() const
 {
     return *application.interface;
-}
-
-JsonPrinter *Verb::json() const
-{
-    return application.json.get();
 }
 
 const Invocation &Verb::invocation() const

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariantHash>
 
-class JsonPrinter;
 class clControlInterface;
 
 // A command of several steps over the one connection: it sends the requests
@@ -61,20 +60,13 @@ protected:
     // An answer goes on to the application as if no verb had been there.
     void passResponse(const QString &element, const QString &detail);
 
-    // The application's own printers, for answers the verb passes on in part.
-    void printDirectory(const QString &path, const QString &hash, uint rate, uint bits,
-                        uint channels, uint bitrate, const QString &artist,
-                        const QString &composer, const QString &performer, const QString &album,
-                        const QString &genre, const QString &date, const QString &cover);
-    void printFile(const QString &name, const QString &hash, const QString &song,
-                   const QString &artist, const QString &composer, const QString &performer,
-                   const QString &genre, const QString &date, double length, uint number,
-                   const QString &cover);
+    // Reports the verb passes on in part go to the application's slots.
+    void printDirectory(const DirectoryReport &report);
+    void printFile(const FileReport &report);
     // Printed and saved as a library picture is (--output decides where).
     void savePicture(const QString &type, const QByteArray &picture);
 
     clControlInterface &engine() const;
-    JsonPrinter *json() const;
     const Invocation &invocation() const;
     void fail(const QString &message);
     void finish(int status);

@@ -3,8 +3,6 @@
 #include "clControlApplication.h"
 #include "clControlInterface.h"
 #include "controlProtocol.h"
-#include "jsonPrinter.h"
-#include "print.h"
 
 #include <QTimer>
 
@@ -28,12 +26,7 @@ void clControlApplication::onHostDiscovered(QString address, QString name, QStri
         return;
     const QString &wanted = invocation.host.engineName;
     if (wanted.isEmpty()) {
-        if (json) {
-            json->engine(address, name, version);
-            return;
-        }
-        print("[%s] '%s' - %s", printable(address).constData(), printable(name).constData(),
-              printable(version).constData());
+        hand(EngineReport{address, name, version});
         return;
     }
     if (name.compare(wanted, Qt::CaseInsensitive) != 0)
