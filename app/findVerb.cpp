@@ -21,39 +21,34 @@ public:
 
     void begin() override
     {
-        takeOver(SIGNAL(libraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)),
-                 SLOT(onLibraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)));
-        takeOver(SIGNAL(libraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)),
-                 SLOT(onLibraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)));
+        takeOverReports(&clControlInterface::libraryDirectory, this, &Find::onLibraryDirectory);
+        takeOverReports(&clControlInterface::libraryFile, this, &Find::onLibraryFile);
         engine().libraryGet(false);
     }
 
 private slots:
-    void onLibraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
-                            uint bitrate, QString artist, QString composer, QString performer,
-                            QString album, QString genre, QString date, QString cover)
+    void onLibraryDirectory(const DirectoryReport &report)
     {
-        directory = DirectoryReport{path, hash, rate, bits, channels, bitrate, artist,
-                                    composer, performer, album, genre, date, cover};
+        directory = report;
         directoryPrinted = false;
     }
 
-    void onLibraryFile(QString name, QString hash, QString song, QString artist,
-                       QString composer, QString performer, QString genre, QString date,
-                       double length, uint number, QString cover)
+    void onLibraryFile(const FileReport &file)
     {
         const DirectoryReport &d = directory;
         // The directory's tags are the album's: its artist is the album artist.
-        if (!matchesEveryWord(words, {song, artist, d.artist, composer, performer, d.album, genre,
-                                      date, name, d.path}))
+        if (!matchesEveryWord(words, {file.song, file.artist, d.artist, file.composer,
+                                      file.performer, d.album, file.genre, file.date, file.name,
+                                      d.path}))
             return;
         if (!directoryPrinted) {
             directoryPrinted = true;
             printDirectory(d);
         }
         // Found files say where they lie.
-        printFile(FileReport{name, hash, song, artist, composer, performer, genre, date, length,
-                             number, cover, QString(), d.path + QLatin1Char('/') + name});
+        FileReport found = file;
+        found.path = d.path + QLatin1Char('/') + file.name;
+        printFile(found);
     }
 
 private:

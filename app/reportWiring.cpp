@@ -2,23 +2,15 @@
 // hands it on, the assembler completes it, the printer prints it, and the
 // run ends here when the report says so.
 #include "clControlApplication.h"
-#include "clControlInterface.h"
+#include "reportWiring.h"
 #include "reportPrinter.h"
 
 namespace {
 
-// Connects a decoder signal to a reporting slot that takes the report built
-// from the signal's values, in their order: the report's leading members
-// are the signal's parameters, so a new parameter is a new member and no
-// more. Brace initialization refuses a value of another type.
-template <class Report, class... Values>
-void wire(clControlInterface *interface, void (clControlInterface::*signal)(Values...),
-          clControlApplication *application, void (clControlApplication::*slot)(const Report &))
+template <class Signal, class Slot>
+void wire(clControlInterface *interface, Signal signal, clControlApplication *application, Slot slot)
 {
-    const bool made = bool(QObject::connect(interface, signal, application,
-                                            [application, slot](Values... values) {
-                                                (application->*slot)(Report{std::move(values)...});
-                                            }));
+    const bool made = connectReport(interface, signal, application, slot);
     Q_ASSERT(made);
     Q_UNUSED(made);
 }

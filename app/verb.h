@@ -2,12 +2,12 @@
 #define VERB_H
 
 #include "clControlApplication.h"
+#include "reportWiring.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantHash>
 
-class clControlInterface;
 
 // A command of several steps over the one connection: it sends the requests
 // whose answers it needs, reads those answers itself (nothing of them is
@@ -55,8 +55,24 @@ protected:
     void expectAnswer() { ++answersPending; }
 
     // From now on the signal reaches this verb's slot, no longer the
-    // application's slot of the same name.
-    void takeOver(const char *signal, const char *slot);
+    // application's slot of the same name; takeOverReports hands the slot
+    // the report built from the signal, as the application's slot gets it.
+    template <class Signal, class Receiver, class Slot>
+    void takeOver(Signal signal, Receiver *receiver, Slot slot)
+    {
+        releaseFromApplication(signal);
+        const bool made = bool(connect(&engine(), signal, receiver, slot));
+        Q_ASSERT(made);
+        Q_UNUSED(made);
+    }
+    template <class Signal, class Receiver, class Slot>
+    void takeOverReports(Signal signal, Receiver *receiver, Slot slot)
+    {
+        releaseFromApplication(signal);
+        const bool made = connectReport(&engine(), signal, receiver, slot);
+        Q_ASSERT(made);
+        Q_UNUSED(made);
+    }
     // An answer goes on to the application as if no verb had been there.
     void passResponse(const QString &element, const QString &detail);
 
@@ -80,14 +96,17 @@ protected:
     Range range;
 
 private slots:
-    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
-                          double volume, uint clips, uint tracksTotal, uint trackSerial,
-                          bool queued, double position, double length);
-    void onStatusMetadata(QVariantHash metadata);
-    void onVolumeRangeResponse(double min, double max);
+    void onStatusResponse(const StatusReport &report);
+    void onStatusMetadata(const TrackMetadata &metadata);
+    void onVolumeRangeResponse(const VolumeRangeReport &report);
     void onEndOfResponse();
 
 private:
+    template <class Signal> void releaseFromApplication(Signal signal)
+    {
+        QObject::disconnect(&engine(), signal, &application, nullptr);
+    }
+
     int answersPending = 0;
 };
 
