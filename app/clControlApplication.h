@@ -2,6 +2,7 @@
 #define CLCONTROLAPPLICATION_H
 
 #include "commandLine.h"
+#include "exitStatus.h"
 #include "globalOptions.h"
 #include "reportAssembler.h"
 #include "reports.h"
@@ -16,12 +17,11 @@
 #include <optional>
 
 class ReportPrinter;
-class QTimer;
-class TerminationWatcher;
+class RunLifecycle;
 class clControlInterface;
 
-// The front end: turns the command line into requests and prints every
-// decoded item as one line.
+// The front end: wires the engine's signals to the slots that print every
+// decoded item as one line, and sends the command when the run says so.
 class clControlApplication : public QObject
 {
     Q_OBJECT
@@ -34,20 +34,9 @@ public:
     ~clControlApplication() override;
 
     void start(const Invocation &invocation);
-    // True once the run has ended, possibly before the event loop started.
-    bool isFinished() const { return finished; }
-    int exitStatus() const { return status; }
-    // True when the run ended while the resolver still works on a name: the
-    // process must not wait for it on its way out.
+    bool isFinished() const;
+    int exitStatus() const;
     bool leavesLookupBehind() const;
-
-    // Exit statuses of a run.
-    enum ExitStatus {
-        ExitSuccess = 0,
-        ExitUsage = 1,   // usage text, no command, or an option not in the table
-        ExitFailure = 2, // an error line was printed
-        ExitRejected = 3 // the engine answered with the result "Error"
-    };
 
 protected slots:
     void onHostDiscovered(QString address, QString name, QString version);
@@ -87,24 +76,15 @@ protected:
     void onInputsItem(const InputReport &report);
 
 private slots:
-    void onAuthenticated();
-    void onNotAuthenticated();
-    void onAuthenticationFailed(QString reason);
-    void onRetry();
-    void onResubscribe();
-    void onReaderCheck();
-    void onTerminationSignal();
-    void onReceived();
-    void onWatchdog();
-    void onDiscoveryWindowEnd();
+    // The run is connected (and authenticated): the command goes out.
+    void sendRequests();
+    // Reports "error: MESSAGE" (or its object).
+    void reportError(const QString &message);
+    // A line (or object) the user should see that does not end the run.
+    void warn(const QString &message);
+    void onConnectionLost();
 
 private:
-    enum class Phase { Idle, Discovering, Connecting, Authenticating, Answering, Following, Waiting };
-
-    void connectToEngine(const QString &host, quint16 port);
-    void runCommand();
-    void sendRequests();
-    void startDiscovery();
     // Connects the decoder's report signals to the reporting slots.
     void connectReports();
     // Every report goes this way: assembled, printed, and perhaps the run's end.
@@ -113,47 +93,16 @@ private:
     // Whether this report ends the run, and with which status: the one place
     // that decides it from what the engine said.
     std::optional<int> runEnd(const Report &report) const;
-    // Prints "error: MESSAGE" (or its object) and ends the run with this
-    // status; a run that reconnects waits and tries again instead.
+    // The run's own, for the slots and the commands of several steps.
     void fail(const QString &message, int status = ExitFailure);
-    void reportError(const QString &message);
-    // A line (or object) the user should see that does not end the run.
-    void warn(const QString &message);
-    bool reconnects() const;
-    void startFollowing();
-    void scheduleRetry();
-    void resetRetryDelay();
-    // A follower's view of each status report: keeps a subscription alive
-    // with an engine that ends it when it stops.
-    void followStatus(int state);
-    // Ends the run at once with status 0: the reader of the output has gone.
-    void watchReader();
-    // Ends the run; the first failure decides the exit status.
     void finish(int status);
 
     clControlInterface *interface;
+    RunLifecycle *run;
     GlobalOptions options;
     Invocation invocation;
-    bool statusSubscribed;
-    bool keysProvisioned = false; // the engine must authenticate before the command goes out
-    Phase phase = Phase::Idle;
-    QTimer *watchdog;
-    QTimer *discoveryWindow;
     std::unique_ptr<ReportPrinter> printer; // chosen once, before anything is printed
     ReportAssembler assembler;
-    QTimer *retryTimer = nullptr;
-    int retryDelayMs = 0;
-    // Status subscriptions: the first report ends the wait for an answer;
-    // while the engine is stopped and silent the follower subscribes again.
-    bool statusSeen = false;
-    QTimer *resubscribeTimer = nullptr;
-    int reportsWhileStopped = 0;   // since the last report of state 0 began a stop
-    int resubscriptions = 0;       // sent during that stop
-    bool engineKeepsPushing = false;
-    QTimer *readerCheck = nullptr;
-    TerminationWatcher *terminationWatcher = nullptr;
-    bool finished = false;
-    int status = ExitSuccess;
 };
 
 #endif

@@ -49,7 +49,7 @@ public:
             return;
         }
         savePicture(pictureType(picture), picture);
-        finish(clControlApplication::ExitSuccess);
+        finish(ExitSuccess);
     }
 
 private slots:

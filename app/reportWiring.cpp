@@ -4,6 +4,7 @@
 #include "clControlApplication.h"
 #include "reportWiring.h"
 #include "reportPrinter.h"
+#include "runLifecycle.h"
 
 namespace {
 
@@ -58,15 +59,13 @@ void clControlApplication::reported(const Report &report)
 
 std::optional<int> clControlApplication::runEnd(const Report &report) const
 {
-    // A follower goes on whatever the engine says; only a signal ends it.
-    if (reconnects())
-        return std::nullopt;
-    // A subscription follows the engine until it stops.
     if (const auto *status = std::get_if<StatusReport>(&report)) {
-        if (!statusSubscribed || status->state == 0)
+        if (run->statusEnds(status->state))
             return ExitSuccess;
     } else if (const auto *result = std::get_if<ResultReport>(&report)) {
-        return result->ok() ? ExitSuccess : ExitRejected;
+        // A follower goes on whatever the engine says; only a signal ends it.
+        if (!run->reconnects())
+            return result->ok() ? ExitSuccess : ExitRejected;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The reporting slots for the engine's identity, state, status, volume
 // range, display and transport.
 #include "clControlApplication.h"
+#include "runLifecycle.h"
 
 #include <QTimer>
 
@@ -16,13 +17,7 @@ void clControlApplication::onStateResponse(const StateReport &report)
 
 void clControlApplication::onStatusResponse(const StatusReport &report)
 {
-    if (phase == Phase::Following) {
-        // The subscription is answered: from now on silence is allowed.
-        statusSeen = true;
-        watchdog->stop();
-        if (reconnects())
-            followStatus(report.state);
-    }
+    run->statusReported(report.state);
     // Held until its document ends (the assembler); whether it ends the run
     // is decided then (runEnd).
     hand(report);

@@ -1,0 +1,12 @@
+// The report of each engine that answers a --discover run.
+#include "clControlApplication.h"
+#include "runLifecycle.h"
+
+void clControlApplication::onHostDiscovered(QString address, QString name, QString version)
+{
+    if (!run->listsEngines()) {
+        run->engineFound(address, name);
+        return;
+    }
+    hand(EngineReport{address, name, version});
+}
