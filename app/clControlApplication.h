@@ -20,8 +20,9 @@ class ReportPrinter;
 class RunLifecycle;
 class clControlInterface;
 
-// The front end: wires the engine's signals to the slots that print every
-// decoded item as one line, and sends the command when the run says so.
+// The front end: wires the engine's signals to the slots that hand every
+// decoded item on as a report to the one printer, and sends the command when
+// the run says so.
 class clControlApplication : public QObject
 {
     Q_OBJECT
