@@ -53,28 +53,28 @@ protected:
     // The reporting slots: each takes one report as the decoder's signal of
     // the same name carried it (connectReports builds it from the signal's
     // values) and hands it on.
-    void onInfo(const InfoReport &report);
-    void onLibraryDirectory(const DirectoryReport &report);
-    void onLibraryFile(const FileReport &report);
-    void onPlaylistItem(const PlaylistItemReport &report);
-    void onPlaylistBegin(const PlaylistReport &report);
-    void onPlaylistEntry(const TrackReport &report);
-    void onPlaylists(const PlaylistsReport &report);
-    void onMatrixProfileItem(const MatrixProfileReport &report);
-    void onMatrixProfile(const MatrixReport &report);
-    void onModesItem(const ModeReport &report);
-    void onFiltersItem(const FilterReport &report);
-    void onShapersItem(const ShaperReport &report);
-    void onRatesItem(const RateReport &report);
-    void onVolumeRangeResponse(const VolumeRangeReport &report);
-    void onDisplayResponse(const DisplayReport &report);
-    void onTransportResponse(const TransportReport &report);
-    void onStateResponse(const StateReport &report);
-    void onStatusResponse(const StatusReport &report);
+    void onInfo(InfoReport report);
+    void onLibraryDirectory(DirectoryReport report);
+    void onLibraryFile(FileReport report);
+    void onPlaylistItem(PlaylistItemReport report);
+    void onPlaylistBegin(PlaylistReport report);
+    void onPlaylistEntry(TrackReport report);
+    void onPlaylists(PlaylistsReport report);
+    void onMatrixProfileItem(MatrixProfileReport report);
+    void onMatrixProfile(MatrixReport report);
+    void onModesItem(ModeReport report);
+    void onFiltersItem(FilterReport report);
+    void onShapersItem(ShaperReport report);
+    void onRatesItem(RateReport report);
+    void onVolumeRangeResponse(VolumeRangeReport report);
+    void onDisplayResponse(DisplayReport report);
+    void onTransportResponse(TransportReport report);
+    void onStateResponse(StateReport report);
+    void onStatusResponse(StatusReport report);
     // The status's active chain and playing track, joined to it.
-    void onStatusInfo(const ActiveChain &chain);
-    void onStatusMetadata(const TrackMetadata &metadata);
-    void onInputsItem(const InputReport &report);
+    void onStatusInfo(ActiveChain chain);
+    void onStatusMetadata(TrackMetadata metadata);
+    void onInputsItem(InputReport report);
 
 private slots:
     // The run is connected (and authenticated): the command goes out.

@@ -9,14 +9,14 @@ const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 
 } // namespace
 
-void clControlApplication::onLibraryDirectory(const DirectoryReport &report)
+void clControlApplication::onLibraryDirectory(DirectoryReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onLibraryFile(const FileReport &report)
+void clControlApplication::onLibraryFile(FileReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
 void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
@@ -27,7 +27,7 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
         return;
     PictureReport report{type, picture, QString()};
     if (picture.isEmpty()) {
-        hand(report);
+        hand(std::move(report));
         return;
     }
     // --output (or the file after --cover) chooses where; by default the
@@ -40,29 +40,29 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
     const QString failure = writePicture(fileName, picture);
     if (failure.isEmpty())
         report.file = fileName;
-    hand(report);
+    hand(std::move(report));
     if (!failure.isEmpty()) {
         reportError(QStringLiteral("%1: %2").arg(fileName, failure));
         finish(ExitFailure);
     }
 }
 
-void clControlApplication::onPlaylistItem(const PlaylistItemReport &report)
+void clControlApplication::onPlaylistItem(PlaylistItemReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onPlaylistBegin(const PlaylistReport &report)
+void clControlApplication::onPlaylistBegin(PlaylistReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onPlaylistEntry(const TrackReport &report)
+void clControlApplication::onPlaylistEntry(TrackReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onPlaylists(const PlaylistsReport &report)
+void clControlApplication::onPlaylists(PlaylistsReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }

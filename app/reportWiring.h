@@ -5,16 +5,18 @@
 
 #include <QObject>
 
+#include <type_traits>
 #include <utility>
 
 // Connects a decoder signal to a slot that takes the report built from the
 // signal's values, in their order: a report's leading members are its
 // signal's parameters, so a new parameter is a new member and nothing more.
 // Brace initialization refuses a value of another type.
-template <class Report, class Receiver, class... Values>
+template <class Receiver, class Argument, class... Values>
 bool connectReport(clControlInterface *interface, void (clControlInterface::*signal)(Values...),
-                   Receiver *receiver, void (Receiver::*slot)(const Report &))
+                   Receiver *receiver, void (Receiver::*slot)(Argument))
 {
+    using Report = std::decay_t<Argument>;
     return bool(QObject::connect(interface, signal, receiver, [receiver, slot](Values... values) {
         (receiver->*slot)(Report{std::move(values)...});
     }));

@@ -2,37 +2,37 @@
 // rates, inputs) and the matrix profiles.
 #include "clControlApplication.h"
 
-void clControlApplication::onModesItem(const ModeReport &report)
+void clControlApplication::onModesItem(ModeReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onFiltersItem(const FilterReport &report)
+void clControlApplication::onFiltersItem(FilterReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onShapersItem(const ShaperReport &report)
+void clControlApplication::onShapersItem(ShaperReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onRatesItem(const RateReport &report)
+void clControlApplication::onRatesItem(RateReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onInputsItem(const InputReport &report)
+void clControlApplication::onInputsItem(InputReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onMatrixProfileItem(const MatrixProfileReport &report)
+void clControlApplication::onMatrixProfileItem(MatrixProfileReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onMatrixProfile(const MatrixReport &report)
+void clControlApplication::onMatrixProfile(MatrixReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }

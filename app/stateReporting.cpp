@@ -5,45 +5,45 @@
 
 #include <QTimer>
 
-void clControlApplication::onInfo(const InfoReport &report)
+void clControlApplication::onInfo(InfoReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onStateResponse(const StateReport &report)
+void clControlApplication::onStateResponse(StateReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onStatusResponse(const StatusReport &report)
+void clControlApplication::onStatusResponse(StatusReport report)
 {
     run->statusReported(report.state);
     // Held until its document ends (the assembler); whether it ends the run
     // is decided then (runEnd).
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onStatusInfo(const ActiveChain &chain)
+void clControlApplication::onStatusInfo(ActiveChain chain)
 {
-    assembler.addActiveChain(chain);
+    assembler.addActiveChain(std::move(chain));
 }
 
-void clControlApplication::onStatusMetadata(const TrackMetadata &metadata)
+void clControlApplication::onStatusMetadata(TrackMetadata metadata)
 {
-    assembler.addMetadata(metadata);
+    assembler.addMetadata(std::move(metadata));
 }
 
-void clControlApplication::onVolumeRangeResponse(const VolumeRangeReport &report)
+void clControlApplication::onVolumeRangeResponse(VolumeRangeReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onDisplayResponse(const DisplayReport &report)
+void clControlApplication::onDisplayResponse(DisplayReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
 
-void clControlApplication::onTransportResponse(const TransportReport &report)
+void clControlApplication::onTransportResponse(TransportReport report)
 {
-    hand(report);
+    hand(std::move(report));
 }
