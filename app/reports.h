@@ -112,12 +112,15 @@ struct TrackMetadata
 
     template <class F> void fields(F &&f) const
     {
+        qsizetype known = 0;
         for (const QString &key : knownKeys()) {
             const auto found = values.constFind(key);
-            if (found != values.cend())
+            if (found != values.cend()) {
                 f(key, found.value());
+                ++known;
+            }
         }
-        if (values.size() == knownKeys().size())
+        if (known == values.size())
             return;
         QStringList others;
         for (auto i = values.cbegin(); i != values.cend(); ++i)

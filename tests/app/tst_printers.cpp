@@ -24,6 +24,7 @@ private slots:
     void printers();
     void templateValues_data();
     void templateValues();
+    void metadataOrder();
     void assembler();
 };
 
@@ -220,6 +221,23 @@ void tst_printers::templateValues()
     playing.active = chain;
     playing.metadata = metadata();
     QCOMPARE(rendered(format, playing), line);
+}
+
+void tst_printers::metadataOrder()
+{
+    // The schema's keys in its order, whatever the hash's; keys it does not
+    // know yet follow in order of name, none lost.
+    QVariantHash values = metadata().values;
+    values.remove("song");
+    values.insert("zeta", 1);
+    values.insert("alpha", QStringLiteral("a"));
+    StatusReport withMetadata = status(2);
+    withMetadata.metadata = TrackMetadata{values};
+    const QByteArray object = JsonPrinter::object(withMetadata);
+    const QByteArray expected = R"(,"metadata":{"uri":"audio:A/01 Älven.flac","artist":"Åsa \"Q\"",)"
+                                R"("samplerate":96000,"float":true,"features":18446744073709551615,)"
+                                R"("gain":-3.25,"alpha":"a","zeta":1}})";
+    QVERIFY2(object.endsWith(expected), object.constData());
 }
 
 void tst_printers::assembler()
