@@ -1,4 +1,5 @@
 #include "clControlInterface.h"
+#include "checkedConnect.h"
 #include "clSessionSecurity.h"
 
 #include <QHostAddress>
@@ -33,16 +34,16 @@ clControlInterface::clControlInterface(QObject *parent)
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
 
     setupDiscoverySocket();
-    connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
+    checkedConnect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
 
     controlSocket = new QTcpSocket(this);
     controlSocket->setReadBufferSize(socketReadBytes);
-    connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
-    connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
-    connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
-            SLOT(onError(QAbstractSocket::SocketError)));
-    connect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
-    connect(controlSocket, SIGNAL(readyRead()), this, SIGNAL(received()));
+    checkedConnect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
+    checkedConnect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
+    checkedConnect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
+                   SLOT(onError(QAbstractSocket::SocketError)));
+    checkedConnect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+    checkedConnect(controlSocket, SIGNAL(readyRead()), this, SIGNAL(received()));
 }
 
 clControlInterface::~clControlInterface()
