@@ -231,10 +231,12 @@ private:
         std::string_view otherParent;
         void (clControlInterface::*handler)(const ResponseAttributes &);
     };
+    // An end element's rule names a signal, or a handler that emits what
+    // the element completes.
     struct EndRule
     {
         std::string_view name;
-        void (clControlInterface::*signal)();
+        void (clControlInterface::*handler)();
     };
     static const StartRule startRules[];
     static const EndRule endRules[];
@@ -276,6 +278,8 @@ private:
     void handleVolumeRange(const ResponseAttributes &attributes);
     void handleGetDisplay(const ResponseAttributes &attributes);
     void handleGetTransport(const ResponseAttributes &attributes);
+    void handlePlayEnd();
+    void handleStopEnd();
 
     // Library and playlist handlers.
     void handleLibraryDirectory(const ResponseAttributes &attributes);
@@ -286,6 +290,8 @@ private:
     void handlePlaylistName(const ResponseAttributes &attributes);
     void handlePlaylistBegin(const ResponseAttributes &attributes);
     void handlePlaylistTrack(const ResponseAttributes &attributes);
+    void handlePlaylistGetEnd();
+    void handlePlaylistGetListEnd();
 
     // Settings list handlers.
     void handleMatrixProfile(const ResponseAttributes &attributes);
