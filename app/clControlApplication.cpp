@@ -1,4 +1,5 @@
 #include "clControlApplication.h"
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
 #include "print.h"
@@ -76,6 +77,7 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
     connect(interface, SIGNAL(authenticationFailed(QString)), this,
             SLOT(onAuthenticationFailed(QString)));
+    checkedConnect(interface, SIGNAL(diagnostic(QString)), this, SLOT(onDiagnostic(QString)));
     if (options.json || !options.format.isEmpty()) {
         OutputTemplate format;
         QString formatError; // main has checked the template already
@@ -210,6 +212,11 @@ void clControlApplication::warn(const QString &message)
         json->warning(message);
     else
         print("%s", printable(message).constData());
+}
+
+void clControlApplication::onDiagnostic(QString message)
+{
+    warn(message);
 }
 
 void clControlApplication::finish(int status)

@@ -97,6 +97,8 @@ private slots:
     void onAuthenticated();
     void onNotAuthenticated();
     void onAuthenticationFailed(QString reason);
+    // The library's notes: lines in text mode, warning objects otherwise.
+    void onDiagnostic(QString message);
     // Listened to only for machine-readable output, whose status objects
     // carry the active chain and the playing track.
     void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,

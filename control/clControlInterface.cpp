@@ -29,7 +29,9 @@ constexpr qint64 socketReadBytes = 64 * 1024;
 } // namespace
 
 clControlInterface::clControlInterface(QObject *parent)
-    : QObject(parent), security(std::make_unique<clSessionSecurity>())
+    : QObject(parent),
+      security(std::make_unique<clSessionSecurity>(
+          [this](const QString &note) { emit diagnostic(note); }))
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
 

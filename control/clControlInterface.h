@@ -136,6 +136,10 @@ signals:
     // reason names the key file to look at, but not the engine.
     void authenticationFailed(QString reason);
     void error(QString message);
+    // A note for the user that ends nothing: a key file that is present but
+    // not used, an authentication that could not be recorded, a discovery
+    // answer that is not valid. The library prints nothing itself.
+    void diagnostic(QString message);
     void response(QString element, QString detail);
     void endOfResponse();
     void endOfData();
@@ -214,11 +218,11 @@ private:
     // Discovery.
     void setupDiscoverySocket();
     bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender);
-    // A flood of bad answers must not become a flood of lines: the first
-    // note of each kind is printed, the rest counted and summed up when
-    // discovery stops.
+    // A flood of bad answers must not become a flood of notes: the first
+    // of each kind is noted, the rest counted and summed up when discovery
+    // stops.
     enum DiscoveryNote { OversizedAnswer, EmptyAnswer, InvalidAnswer, WrongContent, NoteKinds };
-    void noteDiscovery(DiscoveryNote kind, const QByteArray &line);
+    void noteDiscovery(DiscoveryNote kind, const QString &note);
     void summarizeDiscoveryNotes();
 
     // Response decoder.
@@ -310,6 +314,9 @@ private:
     std::unique_ptr<clSessionSecurity> security;
     QString peerLabel;
     int discoveryNotes[NoteKinds] = {};
+    // The discovery socket is bound on construction, before anyone listens
+    // to diagnostic; a failure is noted when discovery begins.
+    bool discoveryBindFailed = false;
     QUdpSocket *discoverySocket = nullptr;
     QTcpSocket *controlSocket = nullptr;
     struct ParserFree
