@@ -2,7 +2,6 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 #include "clSessionSecurity.h"
-#include "print.h"
 
 #include <QTcpSocket>
 
@@ -95,8 +94,6 @@ const clControlInterface::EndRule clControlInterface::endRules[] = {
 
 void clControlInterface::onReadyRead()
 {
-    // The lines this chunk completes leave together once it is decoded.
-    const OutputBlock block;
     feed(controlSocket->readAll());
 }
 
