@@ -1,4 +1,5 @@
 #include "clControlApplication.h"
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 #include "outputTemplate.h"
 #include "reportPrinter.h"
@@ -34,6 +35,8 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     connect(run, &RunLifecycle::commandDue, this, &clControlApplication::sendRequests);
     connect(run, &RunLifecycle::errorOccurred, this, &clControlApplication::reportError);
     connect(run, &RunLifecycle::warningOccurred, this, &clControlApplication::warn);
+    // The library's notes: lines in text mode, warning objects otherwise.
+    checkedConnect(interface, &clControlInterface::diagnostic, this, &clControlApplication::warn);
     connect(run, &RunLifecycle::connectionLost, this, &clControlApplication::onConnectionLost);
 }
 

@@ -1,3 +1,4 @@
+#include "batchedOutputApplication.h"
 #include "clControlApplication.h"
 #include "commandLine.h"
 #include "commandTable.h"
@@ -5,8 +6,6 @@
 #include "outputTemplate.h"
 #include "reportPrinter.h"
 #include "print.h"
-
-#include <QCoreApplication>
 
 #include <clocale>
 #include <csignal>
@@ -82,7 +81,7 @@ int main(int argc, char *argv[])
         return error.status;
     }
 
-    QCoreApplication core(argc, argv);
+    BatchedOutputApplication core(argc, argv);
     // The core application adopts the user's locale; printed numbers keep
     // their point whatever it is.
     std::setlocale(LC_NUMERIC, "C");

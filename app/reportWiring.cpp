@@ -6,43 +6,31 @@
 #include "reportPrinter.h"
 #include "runLifecycle.h"
 
-namespace {
-
-template <class Signal, class Slot>
-void wire(clControlInterface *interface, Signal signal, clControlApplication *application, Slot slot)
-{
-    const bool made = connectReport(interface, signal, application, slot);
-    Q_ASSERT(made);
-    Q_UNUSED(made);
-}
-
-} // namespace
-
 void clControlApplication::connectReports()
 {
     using I = clControlInterface;
     using A = clControlApplication;
-    wire(interface, &I::info, this, &A::onInfo);
-    wire(interface, &I::libraryDirectory, this, &A::onLibraryDirectory);
-    wire(interface, &I::libraryFile, this, &A::onLibraryFile);
-    wire(interface, &I::playlistItem, this, &A::onPlaylistItem);
-    wire(interface, &I::playlistBegin, this, &A::onPlaylistBegin);
-    wire(interface, &I::playlistEntry, this, &A::onPlaylistEntry);
-    wire(interface, &I::playlists, this, &A::onPlaylists);
-    wire(interface, &I::matrixProfileItem, this, &A::onMatrixProfileItem);
-    wire(interface, &I::matrixProfile, this, &A::onMatrixProfile);
-    wire(interface, &I::modesItem, this, &A::onModesItem);
-    wire(interface, &I::filtersItem, this, &A::onFiltersItem);
-    wire(interface, &I::shapersItem, this, &A::onShapersItem);
-    wire(interface, &I::ratesItem, this, &A::onRatesItem);
-    wire(interface, &I::volumeRangeResponse, this, &A::onVolumeRangeResponse);
-    wire(interface, &I::displayResponse, this, &A::onDisplayResponse);
-    wire(interface, &I::transportResponse, this, &A::onTransportResponse);
-    wire(interface, &I::stateResponse, this, &A::onStateResponse);
-    wire(interface, &I::statusResponse, this, &A::onStatusResponse);
-    wire(interface, &I::statusInfo, this, &A::onStatusInfo);
-    wire(interface, &I::statusMetadata, this, &A::onStatusMetadata);
-    wire(interface, &I::inputsItem, this, &A::onInputsItem);
+    connectReport(interface, &I::info, this, &A::onInfo);
+    connectReport(interface, &I::libraryDirectory, this, &A::onLibraryDirectory);
+    connectReport(interface, &I::libraryFile, this, &A::onLibraryFile);
+    connectReport(interface, &I::playlistItem, this, &A::onPlaylistItem);
+    connectReport(interface, &I::playlistBegin, this, &A::onPlaylistBegin);
+    connectReport(interface, &I::playlistEntry, this, &A::onPlaylistEntry);
+    connectReport(interface, &I::playlists, this, &A::onPlaylists);
+    connectReport(interface, &I::matrixProfileItem, this, &A::onMatrixProfileItem);
+    connectReport(interface, &I::matrixProfile, this, &A::onMatrixProfile);
+    connectReport(interface, &I::modesItem, this, &A::onModesItem);
+    connectReport(interface, &I::filtersItem, this, &A::onFiltersItem);
+    connectReport(interface, &I::shapersItem, this, &A::onShapersItem);
+    connectReport(interface, &I::ratesItem, this, &A::onRatesItem);
+    connectReport(interface, &I::volumeRangeResponse, this, &A::onVolumeRangeResponse);
+    connectReport(interface, &I::displayResponse, this, &A::onDisplayResponse);
+    connectReport(interface, &I::transportResponse, this, &A::onTransportResponse);
+    connectReport(interface, &I::stateResponse, this, &A::onStateResponse);
+    connectReport(interface, &I::statusResponse, this, &A::onStatusResponse);
+    connectReport(interface, &I::statusInfo, this, &A::onStatusInfo);
+    connectReport(interface, &I::statusMetadata, this, &A::onStatusMetadata);
+    connectReport(interface, &I::inputsItem, this, &A::onInputsItem);
 }
 
 void clControlApplication::hand(Report report)

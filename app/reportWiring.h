@@ -1,6 +1,7 @@
 #ifndef REPORTWIRING_H
 #define REPORTWIRING_H
 
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 
 #include <QObject>
@@ -13,13 +14,13 @@
 // signal's parameters, so a new parameter is a new member and nothing more.
 // Brace initialization refuses a value of another type.
 template <class Receiver, class Argument, class... Values>
-bool connectReport(clControlInterface *interface, void (clControlInterface::*signal)(Values...),
+void connectReport(clControlInterface *interface, void (clControlInterface::*signal)(Values...),
                    Receiver *receiver, void (Receiver::*slot)(Argument))
 {
     using Report = std::decay_t<Argument>;
-    return bool(QObject::connect(interface, signal, receiver, [receiver, slot](Values... values) {
+    checkedConnect(interface, signal, receiver, [receiver, slot](Values... values) {
         (receiver->*slot)(Report{std::move(values)...});
-    }));
+    });
 }
 
 #endif

@@ -61,17 +61,13 @@ protected:
     void takeOver(Signal signal, Receiver *receiver, Slot slot)
     {
         releaseFromApplication(signal);
-        const bool made = bool(connect(&engine(), signal, receiver, slot));
-        Q_ASSERT(made);
-        Q_UNUSED(made);
+        checkedConnect(&engine(), signal, receiver, slot);
     }
     template <class Signal, class Receiver, class Slot>
     void takeOverReports(Signal signal, Receiver *receiver, Slot slot)
     {
         releaseFromApplication(signal);
-        const bool made = connectReport(&engine(), signal, receiver, slot);
-        Q_ASSERT(made);
-        Q_UNUSED(made);
+        connectReport(&engine(), signal, receiver, slot);
     }
     // An answer goes on to the application as if no verb had been there.
     void passResponse(const QString &element, const QString &detail);
