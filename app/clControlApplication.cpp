@@ -12,32 +12,32 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
       options(options),
       assembler([this](const Report &report) { reported(report); })
 {
-    // The signatures are in Qt's normalized form (no blanks), so that connect
-    // finds each at once; normalizing them was a large part of a short
-    // command's work (bench/README.md). A blank added inside one brings that
-    // cost back.
-    connect(interface, SIGNAL(hostDiscovered(QString,QString,QString)), this,
-            SLOT(onHostDiscovered(QString,QString,QString)));
-    connect(interface, SIGNAL(connected()), this, SLOT(onConnected()));
-    connect(interface, SIGNAL(error(QString)), this, SLOT(onError(QString)));
-    connect(interface, SIGNAL(response(QString,QString)), this,
-            SLOT(onResponse(QString,QString)));
-    connect(interface, SIGNAL(endOfResponse()), this, SLOT(onEndOfResponse()));
-    connect(interface, SIGNAL(libraryPicture(QString,QByteArray)), this,
-            SLOT(onLibraryPicture(QString,QByteArray)));
+    checkedConnect(interface, &clControlInterface::hostDiscovered, this,
+                   &clControlApplication::onHostDiscovered);
+    checkedConnect(interface, &clControlInterface::connected, this,
+                   &clControlApplication::onConnected);
+    checkedConnect(interface, &clControlInterface::error, this, &clControlApplication::onError);
+    checkedConnect(interface, &clControlInterface::response, this,
+                   &clControlApplication::onResponse);
+    checkedConnect(interface, &clControlInterface::endOfResponse, this,
+                   &clControlApplication::onEndOfResponse);
+    checkedConnect(interface, &clControlInterface::libraryPicture, this,
+                   &clControlApplication::onLibraryPicture);
     connectReports();
-    connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
+    checkedConnect(interface, &clControlInterface::endOfData, this,
+                   &clControlApplication::onEndOfData);
     OutputTemplate format;
     QString formatError; // main has checked the template already
     if (!options.format.isEmpty())
         format.parse(options.format, &formatError);
     printer = ReportPrinter::make(options.json || !options.format.isEmpty(), format);
-    connect(run, &RunLifecycle::commandDue, this, &clControlApplication::sendRequests);
-    connect(run, &RunLifecycle::errorOccurred, this, &clControlApplication::reportError);
-    connect(run, &RunLifecycle::warningOccurred, this, &clControlApplication::warn);
+    checkedConnect(run, &RunLifecycle::commandDue, this, &clControlApplication::sendRequests);
+    checkedConnect(run, &RunLifecycle::errorOccurred, this, &clControlApplication::reportError);
+    checkedConnect(run, &RunLifecycle::warningOccurred, this, &clControlApplication::warn);
     // The library's notes: lines in text mode, warning objects otherwise.
     checkedConnect(interface, &clControlInterface::diagnostic, this, &clControlApplication::warn);
-    connect(run, &RunLifecycle::connectionLost, this, &clControlApplication::onConnectionLost);
+    checkedConnect(run, &RunLifecycle::connectionLost, this,
+                   &clControlApplication::onConnectionLost);
 }
 
 clControlApplication::~clControlApplication() = default;

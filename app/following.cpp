@@ -1,6 +1,7 @@
 // --follow: a status subscription that outlives the engine. A lost or
 // refused connection is reported, then tried again after a growing pause.
 #include "runLifecycle.h"
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 #include "print.h"
 #include "terminationWatcher.h"
@@ -34,12 +35,12 @@ void RunLifecycle::startFollowing()
     resetRetryDelay();
     retryTimer = new QTimer(this);
     retryTimer->setSingleShot(true);
-    connect(retryTimer, &QTimer::timeout, this, &RunLifecycle::onRetry);
+    checkedConnect(retryTimer, &QTimer::timeout, this, &RunLifecycle::onRetry);
     resubscribeTimer = new QTimer(this);
     resubscribeTimer->setSingleShot(true);
-    connect(resubscribeTimer, &QTimer::timeout, this, &RunLifecycle::onResubscribe);
+    checkedConnect(resubscribeTimer, &QTimer::timeout, this, &RunLifecycle::onResubscribe);
     terminationWatcher = new TerminationWatcher(this);
-    connect(terminationWatcher, &TerminationWatcher::terminationRequested, this,
+    checkedConnect(terminationWatcher, &TerminationWatcher::terminationRequested, this,
             &RunLifecycle::onTerminationSignal);
 }
 
@@ -117,7 +118,7 @@ void RunLifecycle::watchReader(FILE *reports)
 {
     watchedStream = reports;
     readerCheck = new QTimer(this);
-    connect(readerCheck, &QTimer::timeout, this, &RunLifecycle::onReaderCheck);
+    checkedConnect(readerCheck, &QTimer::timeout, this, &RunLifecycle::onReaderCheck);
     readerCheck->start(readerCheckMs);
 }
 

@@ -1,6 +1,7 @@
 // A run from its start to its exit status: discovery, the connection, the
 // authentication gate and the limits on silence. Following is in following.cpp.
 #include "runLifecycle.h"
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 #include "controlProtocol.h"
 
@@ -22,19 +23,19 @@ RunLifecycle::RunLifecycle(clControlInterface &engine, const GlobalOptions &opti
       watchdog(new QTimer(this)),
       discoveryWindow(new QTimer(this))
 {
-    connect(&engine, &clControlInterface::received, this, &RunLifecycle::onReceived);
-    connect(&engine, &clControlInterface::authenticated, this, &RunLifecycle::onAuthenticated);
-    connect(&engine, &clControlInterface::notAuthenticated, this,
+    checkedConnect(&engine, &clControlInterface::received, this, &RunLifecycle::onReceived);
+    checkedConnect(&engine, &clControlInterface::authenticated, this, &RunLifecycle::onAuthenticated);
+    checkedConnect(&engine, &clControlInterface::notAuthenticated, this,
             &RunLifecycle::onNotAuthenticated);
-    connect(&engine, &clControlInterface::authenticationFailed, this,
+    checkedConnect(&engine, &clControlInterface::authenticationFailed, this,
             &RunLifecycle::onAuthenticationFailed);
     // A coarse timer may fire up to a twentieth early; the limits are exact.
     watchdog->setTimerType(Qt::PreciseTimer);
     watchdog->setSingleShot(true);
-    connect(watchdog, &QTimer::timeout, this, &RunLifecycle::onWatchdog);
+    checkedConnect(watchdog, &QTimer::timeout, this, &RunLifecycle::onWatchdog);
     discoveryWindow->setTimerType(Qt::PreciseTimer);
     discoveryWindow->setSingleShot(true);
-    connect(discoveryWindow, &QTimer::timeout, this, &RunLifecycle::onDiscoveryWindowEnd);
+    checkedConnect(discoveryWindow, &QTimer::timeout, this, &RunLifecycle::onDiscoveryWindowEnd);
 }
 
 RunLifecycle::~RunLifecycle() = default;

@@ -1,4 +1,5 @@
 #include "terminationWatcher.h"
+#include "checkedConnect.h"
 
 #include <QSocketNotifier>
 
@@ -24,8 +25,7 @@ TerminationWatcher::TerminationWatcher(QObject *parent) : QObject(parent)
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-    connect(notifier, SIGNAL(activated(QSocketDescriptor,QSocketNotifier::Type)), this,
-            SLOT(onReadable()));
+    checkedConnect(notifier, &QSocketNotifier::activated, this, &TerminationWatcher::onReadable);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

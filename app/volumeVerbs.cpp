@@ -1,4 +1,5 @@
 // --volume-by and --fade: the volume and its range first, then Volume.
+#include "checkedConnect.h"
 #include "clControlInterface.h"
 #include "terminationWatcher.h"
 #include "verb.h"
@@ -77,7 +78,8 @@ public:
     {
         // From the first request on, a signal ends the run where it is.
         auto *watcher = new TerminationWatcher(this);
-        connect(watcher, SIGNAL(terminationRequested()), this, SLOT(onTermination()));
+        checkedConnect(watcher, &TerminationWatcher::terminationRequested, this,
+                       &Fade::onTermination);
         VolumeVerb::begin();
     }
 
@@ -93,7 +95,7 @@ public:
         start = status.volume;
         target = clamped(target);
         takeOver(&clControlInterface::response, this, &Fade::onResponse);
-        connect(&clock, SIGNAL(timeout()), this, SLOT(onStep()));
+        checkedConnect(&clock, &QTimer::timeout, this, &Fade::onStep);
         clock.start(fadeStepMs);
     }
 
