@@ -92,7 +92,8 @@ public:
     QByteArray bytes(qint64 count)
     {
         const QDeadlineTimer deadline(answerTimeoutMs);
-        while (socket.bytesAvailable() < count && !deadline.hasExpired())
+        while (socket.bytesAvailable() < count && !deadline.hasExpired()
+               && socket.state() == QAbstractSocket::ConnectedState)
             socket.waitForReadyRead(int(deadline.remainingTime()));
         return socket.read(count);
     }
