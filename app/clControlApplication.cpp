@@ -2,16 +2,13 @@
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
 #include "print.h"
-
-#include <QCoreApplication>
-#include <QTimer>
+#include "runLifecycle.h"
 
 clControlApplication::clControlApplication(const GlobalOptions &options, QObject *parent)
     : QObject(parent),
       interface(new clControlInterface(this)),
-      options(options),
-      watchdog(new QTimer(this)),
-      discoveryWindow(new QTimer(this))
+      run(new RunLifecycle(*interface, options, this)),
+      options(options)
 {
     // The signatures are in Qt's normalized form (no blanks), so that connect
     // finds each at once; normalizing them was a large part of a short
@@ -71,11 +68,6 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
             SLOT(onStatusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)));
     connect(interface, SIGNAL(inputsItem(QString)), this, SLOT(onInputsItem(QString)));
     connect(interface, SIGNAL(endOfData()), this, SLOT(onEndOfData()));
-    connect(interface, SIGNAL(received()), this, SLOT(onReceived()));
-    connect(interface, SIGNAL(authenticated()), this, SLOT(onAuthenticated()));
-    connect(interface, SIGNAL(notAuthenticated()), this, SLOT(onNotAuthenticated()));
-    connect(interface, SIGNAL(authenticationFailed(QString)), this,
-            SLOT(onAuthenticationFailed(QString)));
     if (options.json || !options.format.isEmpty()) {
         OutputTemplate format;
         QString formatError; // main has checked the template already
@@ -88,14 +80,10 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
         connect(interface, SIGNAL(statusMetadata(QVariantHash)), this,
                 SLOT(onStatusMetadata(QVariantHash)));
     }
-    statusSubscribed = false;
-    // A coarse timer may fire up to a twentieth early; the limits are exact.
-    watchdog->setTimerType(Qt::PreciseTimer);
-    discoveryWindow->setTimerType(Qt::PreciseTimer);
-    watchdog->setSingleShot(true);
-    connect(watchdog, SIGNAL(timeout()), this, SLOT(onWatchdog()));
-    discoveryWindow->setSingleShot(true);
-    connect(discoveryWindow, SIGNAL(timeout()), this, SLOT(onDiscoveryWindowEnd()));
+    connect(run, &RunLifecycle::commandDue, this, &clControlApplication::sendRequests);
+    connect(run, &RunLifecycle::errorOccurred, this, &clControlApplication::reportError);
+    connect(run, &RunLifecycle::warningOccurred, this, &clControlApplication::warn);
+    connect(run, &RunLifecycle::connectionLost, this, &clControlApplication::onConnectionLost);
 }
 
 clControlApplication::~clControlApplication() = default;
@@ -107,88 +95,27 @@ void clControlApplication::start(const Invocation &invocation)
     if (json && invocation.pictureOutput == QLatin1String("-"))
         json->writeToStandardError();
     // A path that names no file is skipped; the others are still queued.
-    for (const QString &path : invocation.missingPaths) {
+    for (const QString &path : invocation.missingPaths)
         reportError(QStringLiteral("%1: no such file or directory").arg(path));
-        status = ExitFailure;
-    }
-    if (!invocation.discover && !invocation.command && invocation.queue.isEmpty()) {
-        finish(status);
-        return;
-    }
-    if (!invocation.discover) {
-        const HostSpec &host = invocation.host;
-        keysProvisioned = interface->loadKeys(host.engineName.isEmpty() ? host.host
-                                                                        : host.engineName);
-        if (interface->keysForOtherEnginesOnly())
-            warn(QStringLiteral("%1: no keys for this engine; the session is not protected")
-                     .arg(host.typed));
-    }
-    if (reconnects())
-        startFollowing();
-    if (invocation.command && invocation.command->follows)
-        watchReader();
-    if (invocation.discover || !invocation.host.engineName.isEmpty()) {
-        startDiscovery();
-        return;
-    }
-    connectToEngine(invocation.host.host, invocation.host.port);
+    // A status bar shows each line once.
+    if (json && invocation.command && invocation.command->reconnects)
+        json->collapseRepeats();
+    run->start(invocation, json ? stdout : stderr);
 }
 
-void clControlApplication::connectToEngine(const QString &host, quint16 port)
+bool clControlApplication::isFinished() const
 {
-    phase = Phase::Connecting;
-    // Failures name the engine as the user typed it; one found by its name
-    // by the address it answered from.
-    if (invocation.host.engineName.isEmpty())
-        interface->setPeerLabel(invocation.host.typed);
-    else if (host.contains(QLatin1Char(':')))
-        interface->setPeerLabel(QStringLiteral("[%1]:%2").arg(host).arg(port));
-    else
-        interface->setPeerLabel(QStringLiteral("%1:%2").arg(host).arg(port));
-    // The limit covers the name lookup too, which runs inside connectHost.
-    if (options.timeoutMs > 0)
-        watchdog->start(options.timeoutMs);
-    interface->connectHost(host, port);
+    return run->isFinished();
 }
 
-void clControlApplication::onReceived()
+int clControlApplication::exitStatus() const
 {
-    // Silence is measured from the last byte, so a long answer that keeps
-    // arriving is never cut. A subscription waits so for its first report;
-    // after that an engine may rightly stay quiet.
-    const bool awaiting = phase == Phase::Answering || phase == Phase::Authenticating
-                          || (phase == Phase::Following && !statusSeen);
-    if (awaiting && options.timeoutMs > 0)
-        watchdog->start(options.timeoutMs);
-    if (resubscribeTimer && resubscribeTimer->isActive())
-        resubscribeTimer->start();
-    // An engine that answers is a good connection: the next loss is retried soon.
-    if (phase == Phase::Following && reconnects())
-        resetRetryDelay();
+    return run->exitStatus();
 }
 
-void clControlApplication::onWatchdog()
+bool clControlApplication::leavesLookupBehind() const
 {
-    if (phase == Phase::Waiting)
-        return;
-    const QString what = phase == Phase::Connecting ? QStringLiteral("no connection")
-                                                    : QStringLiteral("no answer");
-    fail(QStringLiteral("%1: %2 within %3 s")
-             .arg(invocation.host.typed, what, options.timeoutText));
-}
-
-void clControlApplication::fail(const QString &message, int status)
-{
-    if (reconnects()) {
-        // A follower reports the failure once and tries again later.
-        if (phase == Phase::Waiting)
-            return;
-        reportError(message);
-        scheduleRetry();
-        return;
-    }
-    reportError(message);
-    finish(status);
+    return run->leavesLookupBehind();
 }
 
 void clControlApplication::reportError(const QString &message)
@@ -199,11 +126,6 @@ void clControlApplication::reportError(const QString &message)
         print("error: %s", printable(message).constData());
 }
 
-bool clControlApplication::leavesLookupBehind() const
-{
-    return interface->isLookingUpHost();
-}
-
 void clControlApplication::warn(const QString &message)
 {
     if (json)
@@ -212,13 +134,19 @@ void clControlApplication::warn(const QString &message)
         print("%s", printable(message).constData());
 }
 
+void clControlApplication::onConnectionLost()
+{
+    // A status bar shows nothing rather than what was playing.
+    if (json)
+        json->clearLine();
+}
+
+void clControlApplication::fail(const QString &message, int status)
+{
+    run->fail(message, status);
+}
+
 void clControlApplication::finish(int status)
 {
-    if (this->status == ExitSuccess)
-        this->status = status;
-    finished = true;
-    watchdog->stop();
-    // Before the event loop runs, exit() would be lost; main looks at
-    // isFinished() instead of starting the loop.
-    QCoreApplication::exit(this->status);
+    run->finish(status);
 }

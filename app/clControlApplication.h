@@ -2,6 +2,7 @@
 #define CLCONTROLAPPLICATION_H
 
 #include "commandLine.h"
+#include "exitStatus.h"
 #include "globalOptions.h"
 
 #include <QByteArray>
@@ -13,12 +14,11 @@
 #include <memory>
 
 class JsonPrinter;
-class QTimer;
-class TerminationWatcher;
+class RunLifecycle;
 class clControlInterface;
 
-// The front end: turns the command line into requests and prints every
-// decoded item as one line.
+// The front end: wires the engine's signals to the slots that print every
+// decoded item as one line, and sends the command when the run says so.
 class clControlApplication : public QObject
 {
     Q_OBJECT
@@ -31,20 +31,9 @@ public:
     ~clControlApplication() override;
 
     void start(const Invocation &invocation);
-    // True once the run has ended, possibly before the event loop started.
-    bool isFinished() const { return finished; }
-    int exitStatus() const { return status; }
-    // True when the run ended while the resolver still works on a name: the
-    // process must not wait for it on its way out.
+    bool isFinished() const;
+    int exitStatus() const;
     bool leavesLookupBehind() const;
-
-    // Exit statuses of a run.
-    enum ExitStatus {
-        ExitSuccess = 0,
-        ExitUsage = 1,   // usage text, no command, or an option not in the table
-        ExitFailure = 2, // an error line was printed
-        ExitRejected = 3 // the engine answered with the result "Error"
-    };
 
 protected slots:
     void onHostDiscovered(QString address, QString name, QString version);
@@ -94,73 +83,33 @@ protected slots:
     void onEndOfData();
 
 private slots:
-    void onAuthenticated();
-    void onNotAuthenticated();
-    void onAuthenticationFailed(QString reason);
     // Listened to only for machine-readable output, whose status objects
     // carry the active chain and the playing track.
     void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
                       uint activeRate, uint activeBits, uint activeChannels);
     void onStatusMetadata(QVariantHash metadata);
-    void onRetry();
-    void onResubscribe();
-    void onReaderCheck();
-    void onTerminationSignal();
-    void onReceived();
-    void onWatchdog();
-    void onDiscoveryWindowEnd();
-
-private:
-    enum class Phase { Idle, Discovering, Connecting, Authenticating, Answering, Following, Waiting };
-
-    void connectToEngine(const QString &host, quint16 port);
-    void runCommand();
+    // The run is connected (and authenticated): the command goes out.
     void sendRequests();
-    void startDiscovery();
-    void printItem(uint index, const QString &name, int value);
-    // Prints "error: MESSAGE" (or its object) and ends the run with this
-    // status; a run that reconnects waits and tries again instead.
-    void fail(const QString &message, int status = ExitFailure);
+    // Prints "error: MESSAGE" (or its object).
     void reportError(const QString &message);
     // A line (or object) the user should see that does not end the run.
     void warn(const QString &message);
-    bool reconnects() const;
-    void startFollowing();
-    void scheduleRetry();
-    void resetRetryDelay();
-    // A follower's view of each status report: keeps a subscription alive
-    // with an engine that ends it when it stops.
-    void followStatus(int state);
-    // Ends the run at once with status 0: the reader of the output has gone.
-    void watchReader();
-    // Ends the run; the first failure decides the exit status.
+    void onConnectionLost();
+
+private:
+    void printItem(uint index, const QString &name, int value);
+    // The run's own, for the slots and the commands of several steps.
+    void fail(const QString &message, int status = ExitFailure);
     void finish(int status);
 
     clControlInterface *interface;
+    RunLifecycle *run;
     GlobalOptions options;
     Invocation invocation;
-    bool statusSubscribed;
-    bool keysProvisioned = false; // the engine must authenticate before the command goes out
-    Phase phase = Phase::Idle;
-    QTimer *watchdog;
-    QTimer *discoveryWindow;
     std::unique_ptr<JsonPrinter> json; // null for the text lines
     // Machine-readable status objects are written when their document ends;
     // the run may end only then.
     bool finishAfterStatus = false;
-    QTimer *retryTimer = nullptr;
-    int retryDelayMs = 0;
-    // Status subscriptions: the first report ends the wait for an answer;
-    // while the engine is stopped and silent the follower subscribes again.
-    bool statusSeen = false;
-    QTimer *resubscribeTimer = nullptr;
-    int reportsWhileStopped = 0;   // since the last report of state 0 began a stop
-    int resubscriptions = 0;       // sent during that stop
-    bool engineKeepsPushing = false;
-    QTimer *readerCheck = nullptr;
-    TerminationWatcher *terminationWatcher = nullptr;
-    bool finished = false;
-    int status = ExitSuccess;
 };
 
 #endif

@@ -1,6 +1,6 @@
 #include "commandLine.h"
-#include "clControlApplication.h"
 #include "controlProtocol.h"
+#include "exitStatus.h"
 #include "locationList.h"
 #include "playlistFile.h"
 #include "values.h"
@@ -30,7 +30,7 @@ constexpr int maxDurationSeconds = 3600;
 
 CommandLineError usageError(const QString &message)
 {
-    return {message, clControlApplication::ExitUsage, false};
+    return {message, ExitUsage, false};
 }
 
 bool readPort(const QString &text, quint16 *port)
@@ -109,7 +109,7 @@ CommandLineError readValues(const CommandRow &row, const QStringList &arguments,
     case ValueKind::File: {
         PlaylistFile file = readPlaylistFile(values->text);
         if (!file.error.isEmpty())
-            return {file.error, clControlApplication::ExitFailure, false};
+            return {file.error, ExitFailure, false};
         values->file = std::move(file.data);
         values->fileName = QFileInfo(values->text).fileName();
         return {};
@@ -231,7 +231,7 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
         return usageError(hostError);
 
     if (rest.isEmpty())
-        return {QStringLiteral("empty argument list"), clControlApplication::ExitUsage, true};
+        return {QStringLiteral("empty argument list"), ExitUsage, true};
 
     if (rest.first().startsWith(QLatin1String("--"))) {
         invocation->command = findCommand(rest.first());

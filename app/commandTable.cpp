@@ -1,6 +1,7 @@
 #include "commandTable.h"
 #include "clControlInterface.h"
 #include "controlProtocol.h"
+#include "globalOptions.h"
 #include "verbs.h"
 
 #include <QVariantHash>
@@ -248,14 +249,7 @@ QByteArray helpText(const char *program)
         "that gives NAME in discovery.\n"
         "\n"
         "Global options (anywhere on the command line):\n"
-        "  --timeout SECONDS    limit for connecting and for silence while an answer\n"
-        "                       is awaited (default 30, 0: no limit)\n"
-        "  --json               JSON Lines on standard output\n"
-        "  --format TEMPLATE    render each report through TEMPLATE, e.g. '{name}'\n"
-        "  --insecure           go on in clear text with an engine that does not\n"
-        "                       authenticate\n"
-        "  --output FILE|-      where --library-picture and --cover write the picture\n"
-        "                       (-: standard output)\n"
+        + globalOptionsHelp() +
         "\n"
         "Run modes:\n"
         "  --discover           list the engines that answer within a second\n"

@@ -50,7 +50,7 @@ public:
             return;
         }
         savePicture(pictureType(picture), picture);
-        finish(clControlApplication::ExitSuccess);
+        finish(ExitSuccess);
     }
 
 private slots:

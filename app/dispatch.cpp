@@ -4,78 +4,19 @@
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
 #include "print.h"
+#include "runLifecycle.h"
 #include "verb.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <QVariantHash>
 
 void clControlApplication::onConnected()
 {
-    if (phase != Phase::Connecting)
-        return;
-    watchdog->stop();
-    if (keysProvisioned) {
-        // Nothing of the command leaves before the engine has proved itself;
-        // after that, media locations leave encrypted.
-        phase = Phase::Authenticating;
-        interface->probeAuthentication();
-        if (options.timeoutMs > 0)
-            watchdog->start(options.timeoutMs);
-        return;
-    }
-    runCommand();
-}
-
-void clControlApplication::onAuthenticated()
-{
-    if (phase == Phase::Authenticating && !finished)
-        runCommand();
-}
-
-void clControlApplication::onNotAuthenticated()
-{
-    if (phase != Phase::Authenticating || finished)
-        return;
-    if (options.insecure) {
-        runCommand();
-        return;
-    }
-    fail(QStringLiteral("%1 did not authenticate; nothing was sent").arg(invocation.host.typed));
-}
-
-void clControlApplication::onAuthenticationFailed(QString reason)
-{
-    fail(QStringLiteral("%1: %2").arg(invocation.host.typed, reason));
-}
-
-void clControlApplication::runCommand()
-{
-    sendRequests();
-    if (finished)
-        return;
-    if (statusSubscribed) {
-        // An engine that vanishes without closing the connection (power cut,
-        // cable pulled) must still end a follow.
-        phase = Phase::Following;
-        interface->setKeepAlive(true);
-        statusSeen = false;
-        reportsWhileStopped = 0;
-        resubscriptions = 0;
-        engineKeepsPushing = false;
-        if (options.timeoutMs > 0)
-            watchdog->start(options.timeoutMs);
-        return;
-    }
-    phase = Phase::Answering;
-    if (options.timeoutMs > 0)
-        watchdog->start(options.timeoutMs);
+    run->connected();
 }
 
 void clControlApplication::sendRequests()
 {
     if (const CommandRow *command = invocation.command) {
-        statusSubscribed = command->follows;
         if (Verb *verb = command->verb ? command->verb(*this, invocation.values) : nullptr)
             verb->begin();
         else
@@ -93,7 +34,7 @@ void clControlApplication::sendRequests()
 
 void clControlApplication::onError(QString message)
 {
-    fail(message);
+    run->fail(message);
 }
 
 void clControlApplication::onResponse(QString element, QString detail)
@@ -107,8 +48,8 @@ void clControlApplication::onResponse(QString element, QString detail)
     else if (!detail.isNull())
         print("%s: refused", printable(element).constData());
     // A follower goes on whatever the engine says; only a signal ends it.
-    if (!reconnects())
-        finish(detail.isNull() ? ExitSuccess : ExitRejected);
+    if (!run->reconnects())
+        run->finish(detail.isNull() ? ExitSuccess : ExitRejected);
 }
 
 void clControlApplication::onEndOfResponse()
@@ -116,16 +57,16 @@ void clControlApplication::onEndOfResponse()
     if (json) {
         json->flushStatus();
         if (finishAfterStatus) {
-            finish(ExitSuccess);
+            run->finish(ExitSuccess);
             return;
         }
     }
-    if (!statusSubscribed)
-        finish(ExitSuccess);
+    if (!run->subscribed())
+        run->finish(ExitSuccess);
 }
 
 void clControlApplication::onEndOfData()
 {
-    if (!reconnects())
-        finish(ExitSuccess);
+    if (!run->reconnects())
+        run->finish(ExitSuccess);
 }

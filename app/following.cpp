@@ -1,8 +1,7 @@
 // --follow: a status subscription that outlives the engine. A lost or
 // refused connection is reported, then tried again after a growing pause.
-#include "clControlApplication.h"
+#include "runLifecycle.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
 #include "print.h"
 #include "terminationWatcher.h"
 
@@ -25,48 +24,39 @@ constexpr int readerCheckMs = 100;
 
 } // namespace
 
-bool clControlApplication::reconnects() const
-{
-    return invocation.command && invocation.command->reconnects;
-}
-
-void clControlApplication::resetRetryDelay()
+void RunLifecycle::resetRetryDelay()
 {
     retryDelayMs = firstRetryDelayMs;
 }
 
-void clControlApplication::startFollowing()
+void RunLifecycle::startFollowing()
 {
     resetRetryDelay();
     retryTimer = new QTimer(this);
     retryTimer->setSingleShot(true);
-    connect(retryTimer, SIGNAL(timeout()), this, SLOT(onRetry()));
+    connect(retryTimer, &QTimer::timeout, this, &RunLifecycle::onRetry);
     resubscribeTimer = new QTimer(this);
     resubscribeTimer->setSingleShot(true);
-    connect(resubscribeTimer, SIGNAL(timeout()), this, SLOT(onResubscribe()));
-    if (json)
-        json->collapseRepeats();
+    connect(resubscribeTimer, &QTimer::timeout, this, &RunLifecycle::onResubscribe);
     terminationWatcher = new TerminationWatcher(this);
-    connect(terminationWatcher, SIGNAL(terminationRequested()), this,
-            SLOT(onTerminationSignal()));
+    connect(terminationWatcher, &TerminationWatcher::terminationRequested, this,
+            &RunLifecycle::onTerminationSignal);
 }
 
-void clControlApplication::scheduleRetry()
+void RunLifecycle::scheduleRetry()
 {
     phase = Phase::Waiting;
     watchdog->stop();
     discoveryWindow->stop();
     resubscribeTimer->stop();
     // Nothing from the lost connection may be shown as current.
-    interface->abortConnection();
-    // A status bar shows nothing rather than what was playing.
-    if (json)
-        json->clearLine();
+    engine.abortConnection();
+    emit connectionLost();
     retryTimer->start(retryDelayMs);
     retryDelayMs = std::min(retryDelayMs * 2, longestRetryDelayMs);
 }
 
-void clControlApplication::onRetry()
+void RunLifecycle::onRetry()
 {
     if (finished)
         return;
@@ -76,7 +66,20 @@ void clControlApplication::onRetry()
         connectToEngine(invocation.host.host, invocation.host.port);
 }
 
-void clControlApplication::followStatus(int state)
+bool RunLifecycle::statusReported(int state)
+{
+    if (phase == Phase::Following) {
+        // The subscription is answered: from now on silence is allowed.
+        statusSeen = true;
+        watchdog->stop();
+        if (reconnects())
+            followStatus(state);
+    }
+    // A subscription follows the engine until it stops; a follower for good.
+    return !reconnects() && (!statusSubscribed || state == 0);
+}
+
+void RunLifecycle::followStatus(int state)
 {
     if (state != 0) {
         resubscribeTimer->stop();
@@ -96,32 +99,33 @@ void clControlApplication::followStatus(int state)
         resubscribeTimer->start(resubscribeAfterMs);
 }
 
-void clControlApplication::onResubscribe()
+void RunLifecycle::onResubscribe()
 {
     if (phase != Phase::Following || finished)
         return;
     ++resubscriptions;
-    interface->status(true);
+    engine.status(true);
     resubscribeTimer->start(resubscribeAfterMs);
 }
 
-void clControlApplication::watchReader()
+void RunLifecycle::watchReader(FILE *reports)
 {
+    watchedStream = reports;
     readerCheck = new QTimer(this);
-    connect(readerCheck, SIGNAL(timeout()), this, SLOT(onReaderCheck()));
+    connect(readerCheck, &QTimer::timeout, this, &RunLifecycle::onReaderCheck);
     readerCheck->start(readerCheckMs);
 }
 
-void clControlApplication::onReaderCheck()
+void RunLifecycle::onReaderCheck()
 {
     // `| head -1` has what it wanted: no error, no further line.
-    if (readerHasGone(json ? stdout : stderr)) {
+    if (readerHasGone(watchedStream)) {
         status = ExitSuccess;
         finish(ExitSuccess);
     }
 }
 
-void clControlApplication::onTerminationSignal()
+void RunLifecycle::onTerminationSignal()
 {
     finish(ExitSuccess);
 }

@@ -22,6 +22,56 @@ QString setTimeout(GlobalOptions &options, const QString &source, const QString 
     return QString();
 }
 
+const GlobalOptionRow globalOptionRows[] = {
+    {"--timeout", "SECONDS",
+     "limit for connecting and for silence while an answer\n"
+     "is awaited (default 30, 0: no limit)",
+     [](GlobalOptions &options, const QString &value) {
+         return setTimeout(options, QStringLiteral("--timeout"), value);
+     }},
+    {"--json", nullptr, "JSON Lines on standard output",
+     [](GlobalOptions &options, const QString &) {
+         options.json = true;
+         return QString();
+     }},
+    {"--format", "TEMPLATE", "render each report through TEMPLATE, e.g. '{name}'",
+     [](GlobalOptions &options, const QString &value) {
+         options.format = value;
+         return QString();
+     }},
+    {"--insecure", nullptr,
+     "go on in clear text with an engine that does not\n"
+     "authenticate",
+     [](GlobalOptions &options, const QString &) {
+         options.insecure = true;
+         return QString();
+     }},
+    {"--output", "FILE|-",
+     "where --library-picture and --cover write the picture\n"
+     "(-: standard output)",
+     [](GlobalOptions &options, const QString &value) {
+         options.output = value;
+         return QString();
+     }},
+};
+
+// The help text's column where descriptions begin.
+constexpr int descriptionColumn = 23;
+
+// The row of an option as given alone, or as --option=value for one that takes a value.
+const GlobalOptionRow *findRow(const QString &argument)
+{
+    for (const GlobalOptionRow &row : globalOptionRows) {
+        const QLatin1String name(row.name);
+        if (argument == name)
+            return &row;
+        if (row.valueName && argument.startsWith(name) && argument.size() > name.size()
+            && argument.at(name.size()) == QLatin1Char('='))
+            return &row;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString GlobalOptions::take(QStringList &arguments)
@@ -39,44 +89,39 @@ QString GlobalOptions::take(QStringList &arguments)
     QStringList rest;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        const auto valueOf = [&](const char *name, QString *value) {
-            const QLatin1String option(name);
-            if (argument == option) {
-                if (i + 1 >= arguments.size())
-                    return -1;
-                *value = arguments.at(++i);
-                return 1;
-            }
-            if (argument.startsWith(option) && argument.at(option.size()) == QLatin1Char('=')) {
-                *value = argument.mid(option.size() + 1);
-                return 1;
-            }
-            return 0;
-        };
-        QString value;
-        if (argument == QLatin1String("--json")) {
-            json = true;
-        } else if (argument == QLatin1String("--insecure")) {
-            insecure = true;
-        } else if (const int found = valueOf("--timeout", &value)) {
-            if (found < 0)
-                keep(QStringLiteral("--timeout needs a value"));
-            else
-                keep(setTimeout(*this, QStringLiteral("--timeout"), value));
-        } else if (const int found = valueOf("--output", &value)) {
-            if (found < 0)
-                keep(QStringLiteral("--output needs a value"));
-            else
-                output = value;
-        } else if (const int found = valueOf("--format", &value)) {
-            if (found < 0)
-                keep(QStringLiteral("--format needs a value"));
-            else
-                format = value;
-        } else {
+        const GlobalOptionRow *row = findRow(argument);
+        if (!row) {
             rest.append(argument);
+            continue;
         }
+        const QLatin1String name(row->name);
+        if (argument.size() > name.size())
+            keep(row->apply(*this, argument.mid(name.size() + 1)));
+        else if (!row->valueName)
+            keep(row->apply(*this, QString()));
+        else if (i + 1 >= arguments.size())
+            keep(QStringLiteral("%1 needs a value").arg(name));
+        else
+            keep(row->apply(*this, arguments.at(++i)));
     }
     arguments = rest;
     return error;
+}
+
+QByteArray globalOptionsHelp()
+{
+    QByteArray text;
+    for (const GlobalOptionRow &row : globalOptionRows) {
+        QByteArray synopsis = QByteArray("  ") + row.name;
+        if (row.valueName)
+            synopsis += QByteArray(" ") + row.valueName;
+        text += synopsis + QByteArray(descriptionColumn - synopsis.size(), ' ');
+        const QList<QByteArray> lines = QByteArray(row.description).split('\n');
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (line > 0)
+                text += QByteArray(descriptionColumn, ' ');
+            text += lines.at(line) + '\n';
+        }
+    }
+    return text;
 }

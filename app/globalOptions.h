@@ -1,6 +1,7 @@
 #ifndef GLOBALOPTIONS_H
 #define GLOBALOPTIONS_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,19 @@ struct GlobalOptions
     // (without "error: "), or an empty string.
     QString take(QStringList &arguments);
 };
+
+// One row per global option, beside the command rows: it drives the parsing
+// and the help text (which the completions are checked against).
+struct GlobalOptionRow
+{
+    const char *name;
+    const char *valueName;   // nullptr for a switch
+    const char *description; // lines of the help text, '\n' between them
+    // Takes the value (null for a switch); returns a usage error text or an empty string.
+    QString (*apply)(GlobalOptions &options, const QString &value);
+};
+
+// The help text's section of global options, one row after another.
+QByteArray globalOptionsHelp();
 
 #endif

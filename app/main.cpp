@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
 
     if (argc <= 1) {
         writeOut(usageText(argv[0]));
-        return clControlApplication::ExitUsage;
+        return ExitUsage;
     }
 
     // Everything is read and checked before the network is touched.
@@ -60,22 +60,22 @@ int main(int argc, char *argv[])
     };
     if (!optionError.isEmpty()) {
         report(optionError, false);
-        return clControlApplication::ExitUsage;
+        return ExitUsage;
     }
     if (arguments.isEmpty()) {
         if (options.json && options.format.isEmpty())
             report(QString::fromLocal8Bit(usageText(argv[0]).chopped(1)), true);
         else
             writeOut(usageText(argv[0]));
-        return clControlApplication::ExitUsage;
+        return ExitUsage;
     }
     if (isHelp(arguments.first())) {
         writeOut(helpText(argv[0]));
-        return clControlApplication::ExitSuccess;
+        return ExitSuccess;
     }
     if (arguments.first() == QLatin1String("--version")) {
         writeOut(QByteArrayLiteral("enginectl " ENGINECTL_VERSION "\n"));
-        return clControlApplication::ExitSuccess;
+        return ExitSuccess;
     }
     Invocation invocation;
     CommandLineError error = readCommandLine(arguments, &invocation);

@@ -2,6 +2,7 @@
 #include "clControlApplication.h"
 #include "jsonPrinter.h"
 #include "print.h"
+#include "runLifecycle.h"
 
 #include <QTimer>
 
@@ -39,15 +40,7 @@ void clControlApplication::onStatusResponse(int state, uint track, QString track
                                             int remainSec, int totalMin, int totalSec,
                                             long outputDelay, uint apod)
 {
-    if (phase == Phase::Following) {
-        // The subscription is answered: from now on silence is allowed.
-        statusSeen = true;
-        watchdog->stop();
-        if (reconnects())
-            followStatus(state);
-    }
-    // A subscription follows the engine until it stops; a follower for good.
-    const bool ends = !reconnects() && (!statusSubscribed || state == 0);
+    const bool ends = run->statusReported(state);
     if (json) {
         json->status(state, track, trackId, min, sec, volume, clips, tracksTotal, trackSerial,
                      queued, position, length, beginMin, beginSec, remainMin, remainSec,

@@ -32,7 +32,7 @@ public:
                                       status.length);
         line += '\n';
         writeOutput(stdout, line.constData(), size_t(line.size()));
-        finish(clControlApplication::ExitSuccess);
+        finish(ExitSuccess);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "verb.h"
 #include "clControlInterface.h"
 #include "jsonPrinter.h"
+#include "runLifecycle.h"
 
 #include <QTimer>
 
@@ -113,21 +114,20 @@ const Invocation &Verb::invocation() const
 
 void Verb::fail(const QString &message)
 {
-    application.fail(message, clControlApplication::ExitFailure);
+    application.run->fail(message, ExitFailure);
 }
 
 void Verb::finish(int status)
 {
-    application.finish(status);
+    application.run->finish(status);
 }
 
 void Verb::awaitAnswer()
 {
-    if (application.options.timeoutMs > 0)
-        application.watchdog->start(application.options.timeoutMs);
+    application.run->awaitAnswer();
 }
 
 void Verb::stopAwaiting()
 {
-    application.watchdog->stop();
+    application.run->stopAwaiting();
 }

@@ -115,7 +115,7 @@ private slots:
     {
         clock.stop();
         if (answered.element.isNull())
-            finish(clControlApplication::ExitSuccess);
+            finish(ExitSuccess);
         else
             passResponse(answered.element, answered.detail);
     }
@@ -149,7 +149,7 @@ private:
         if (refused || sent == steps) {
             clock.stop();
             if (answer.element.isNull())
-                finish(clControlApplication::ExitSuccess);
+                finish(ExitSuccess);
             else
                 passResponse(answer.element, answer.detail);
             return;
