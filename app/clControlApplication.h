@@ -4,6 +4,8 @@
 #include "commandLine.h"
 #include "exitStatus.h"
 #include "globalOptions.h"
+#include "reportAssembler.h"
+#include "reports.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,13 +14,15 @@
 #include <QVariantHash>
 
 #include <memory>
+#include <optional>
 
-class JsonPrinter;
+class ReportPrinter;
 class RunLifecycle;
 class clControlInterface;
 
-// The front end: wires the engine's signals to the slots that print every
-// decoded item as one line, and sends the command when the run says so.
+// The front end: wires the engine's signals to the slots that hand every
+// decoded item on as a report to the one printer, and sends the command when
+// the run says so.
 class clControlApplication : public QObject
 {
     Q_OBJECT
@@ -41,63 +45,55 @@ protected slots:
     void onError(QString message);
     void onResponse(QString element, QString detail);
     void onEndOfResponse();
-    void onInfo(QString product, QString version, QString platform, QString engine);
-    void onLibraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
-                            uint bitrate, QString artist, QString composer, QString performer,
-                            QString album, QString genre, QString date, QString cover);
-    void onLibraryFile(QString name, QString hash, QString song, QString artist,
-                       QString composer, QString performer, QString genre, QString date,
-                       double length, uint number, QString cover);
     void onLibraryPicture(QString type, QByteArray picture);
-    void onPlaylistItem(uint index, uint rate, uint bits, uint channels, uint bitrate,
-                        QString uri, QString mime, QString artist, QString composer,
-                        QString performer, QString album, QString song, double length,
-                        QString cover, QByteArray picture);
-    void onPlaylistBegin(QString name);
-    void onPlaylistEntry(QString type, QString uri, QString mimeType, QString cover,
-                         double length, qulonglong frames, bool isFloat, bool sdm, uint rate,
-                         uint bits, uint channels, uint bitrate, double trackGain,
-                         double albumGain, QString artist, QString composer,
-                         QString performer, QString albumArtist, QString album, QString song,
-                         QString genre, QString date);
-    void onPlaylists(QStringList names);
-    void onMatrixProfileItem(QString name);
-    void onMatrixProfile(QString value);
-    void onModesItem(uint index, QString name, int value);
-    void onFiltersItem(uint index, QString name, int value);
-    void onShapersItem(uint index, QString name, int value);
-    void onRatesItem(uint index, uint rate);
-    void onVolumeRangeResponse(double min, double max, bool enabled, bool adaptive);
-    void onDisplayResponse(int value);
-    void onTransportResponse(int value, QString arg);
-    void onStateResponse(int state, int mode, int filter, int shaper, int rate, double volume,
-                         uint activeMode, uint activeRate, bool invert, bool convolution,
-                         int repeat, bool random, bool adaptive);
-    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
-                          double volume, uint clips, uint tracksTotal, uint trackSerial,
-                          bool queued, double position, double length, int beginMin,
-                          int beginSec, int remainMin, int remainSec, int totalMin,
-                          int totalSec, long outputDelay, uint apod);
-    void onInputsItem(QString name);
     // The raw picture of a picture request is the whole answer.
     void onEndOfData();
 
+protected:
+    // The reporting slots: each takes one report as the decoder's signal of
+    // the same name carried it (connectReports builds it from the signal's
+    // values) and hands it on.
+    void onInfo(InfoReport report);
+    void onLibraryDirectory(DirectoryReport report);
+    void onLibraryFile(FileReport report);
+    void onPlaylistItem(PlaylistItemReport report);
+    void onPlaylistBegin(PlaylistReport report);
+    void onPlaylistEntry(TrackReport report);
+    void onPlaylists(PlaylistsReport report);
+    void onMatrixProfileItem(MatrixProfileReport report);
+    void onMatrixProfile(MatrixReport report);
+    void onModesItem(ModeReport report);
+    void onFiltersItem(FilterReport report);
+    void onShapersItem(ShaperReport report);
+    void onRatesItem(RateReport report);
+    void onVolumeRangeResponse(VolumeRangeReport report);
+    void onDisplayResponse(DisplayReport report);
+    void onTransportResponse(TransportReport report);
+    void onStateResponse(StateReport report);
+    void onStatusResponse(StatusReport report);
+    // The status's active chain and playing track, joined to it.
+    void onStatusInfo(ActiveChain chain);
+    void onStatusMetadata(TrackMetadata metadata);
+    void onInputsItem(InputReport report);
+
 private slots:
-    // Listened to only for machine-readable output, whose status objects
-    // carry the active chain and the playing track.
-    void onStatusInfo(QString activeMode, QString activeFilter, QString activeShaper,
-                      uint activeRate, uint activeBits, uint activeChannels);
-    void onStatusMetadata(QVariantHash metadata);
     // The run is connected (and authenticated): the command goes out.
     void sendRequests();
-    // Prints "error: MESSAGE" (or its object).
+    // Reports "error: MESSAGE" (or its object).
     void reportError(const QString &message);
     // A line (or object) the user should see that does not end the run.
     void warn(const QString &message);
     void onConnectionLost();
 
 private:
-    void printItem(uint index, const QString &name, int value);
+    // Connects the decoder's report signals to the reporting slots.
+    void connectReports();
+    // Every report goes this way: assembled, printed, and perhaps the run's end.
+    void hand(Report report);
+    void reported(const Report &report);
+    // Whether this report ends the run, and with which status: the one place
+    // that decides it from what the engine said.
+    std::optional<int> runEnd(const Report &report) const;
     // The run's own, for the slots and the commands of several steps.
     void fail(const QString &message, int status = ExitFailure);
     void finish(int status);
@@ -106,10 +102,8 @@ private:
     RunLifecycle *run;
     GlobalOptions options;
     Invocation invocation;
-    std::unique_ptr<JsonPrinter> json; // null for the text lines
-    // Machine-readable status objects are written when their document ends;
-    // the run may end only then.
-    bool finishAfterStatus = false;
+    std::unique_ptr<ReportPrinter> printer; // chosen once, before anything is printed
+    ReportAssembler assembler;
 };
 
 #endif

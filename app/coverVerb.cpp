@@ -39,8 +39,7 @@ public:
                 return;
             }
             listing = true;
-            takeOver(SIGNAL(playlistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)),
-                     SLOT(onPlaylistItem(uint,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString,double,QString,QByteArray)));
+            takeOverReports(&clControlInterface::playlistItem, this, &Cover::onPlaylistItem);
             expectAnswer();
             engine().playlistGet(true);
             return;
@@ -54,11 +53,10 @@ public:
     }
 
 private slots:
-    void onPlaylistItem(uint index, uint, uint, uint, uint, QString, QString, QString, QString,
-                        QString, QString, QString, double, QString, QByteArray bytes)
+    void onPlaylistItem(const PlaylistItemReport &item)
     {
-        if (index == status.track)
-            picture = bytes;
+        if (item.index == status.track)
+            picture = item.picture;
     }
 
 private:

@@ -2,8 +2,6 @@
 // locations to queue; and the ends of a run.
 #include "clControlApplication.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
-#include "print.h"
 #include "runLifecycle.h"
 #include "verb.h"
 
@@ -39,28 +37,13 @@ void clControlApplication::onError(QString message)
 
 void clControlApplication::onResponse(QString element, QString detail)
 {
-    // The decoder passes a null detail with "OK" only; a refusal without a
-    // reason is still named.
-    if (json)
-        json->result(element, detail);
-    else if (!detail.isEmpty())
-        print("%s: %s", printable(element).constData(), printable(detail).constData());
-    else if (!detail.isNull())
-        print("%s: refused", printable(element).constData());
-    // A follower goes on whatever the engine says; only a signal ends it.
-    if (!run->reconnects())
-        run->finish(detail.isNull() ? ExitSuccess : ExitRejected);
+    // The decoder passes a null detail with "OK" only.
+    hand(ResultReport{element, detail});
 }
 
 void clControlApplication::onEndOfResponse()
 {
-    if (json) {
-        json->flushStatus();
-        if (finishAfterStatus) {
-            run->finish(ExitSuccess);
-            return;
-        }
-    }
+    assembler.endOfDocument();
     if (!run->subscribed())
         run->finish(ExitSuccess);
 }

@@ -1,6 +1,5 @@
 // --find: the library listing, filtered on the client's side.
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
 #include "librarySearch.h"
 #include "verb.h"
 #include "verbs.h"
@@ -22,55 +21,40 @@ public:
 
     void begin() override
     {
-        takeOver(SIGNAL(libraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)),
-                 SLOT(onLibraryDirectory(QString,QString,uint,uint,uint,uint,QString,QString,QString,QString,QString,QString,QString)));
-        takeOver(SIGNAL(libraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)),
-                 SLOT(onLibraryFile(QString,QString,QString,QString,QString,QString,QString,QString,double,uint,QString)));
+        takeOverReports(&clControlInterface::libraryDirectory, this, &Find::onLibraryDirectory);
+        takeOverReports(&clControlInterface::libraryFile, this, &Find::onLibraryFile);
         engine().libraryGet(false);
     }
 
 private slots:
-    void onLibraryDirectory(QString path, QString hash, uint rate, uint bits, uint channels,
-                            uint bitrate, QString artist, QString composer, QString performer,
-                            QString album, QString genre, QString date, QString cover)
+    void onLibraryDirectory(const DirectoryReport &report)
     {
-        directory = Directory{path, hash, rate, bits, channels, bitrate, artist, composer,
-                              performer, album, genre, date, cover, false};
+        directory = report;
+        directoryPrinted = false;
     }
 
-    void onLibraryFile(QString name, QString hash, QString song, QString artist,
-                       QString composer, QString performer, QString genre, QString date,
-                       double length, uint number, QString cover)
+    void onLibraryFile(const FileReport &file)
     {
-        const Directory &d = directory;
+        const DirectoryReport &d = directory;
         // The directory's tags are the album's: its artist is the album artist.
-        if (!matchesEveryWord(words, {song, artist, d.artist, composer, performer, d.album, genre,
-                                      date, name, d.path}))
+        if (!matchesEveryWord(words, {file.song, file.artist, d.artist, file.composer,
+                                      file.performer, d.album, file.genre, file.date, file.name,
+                                      d.path}))
             return;
-        if (!d.printed) {
-            directory.printed = true;
-            printDirectory(d.path, d.hash, d.rate, d.bits, d.channels, d.bitrate, d.artist,
-                           d.composer, d.performer, d.album, d.genre, d.date, d.cover);
+        if (!directoryPrinted) {
+            directoryPrinted = true;
+            printDirectory(d);
         }
-        if (JsonPrinter *printer = json())
-            printer->file(name, hash, song, artist, composer, performer, genre, date, length,
-                          number, cover, d.path + QLatin1Char('/') + name);
-        else
-            printFile(name, hash, song, artist, composer, performer, genre, date, length, number,
-                      cover);
+        // Found files say where they lie.
+        FileReport found = file;
+        found.path = d.path + QLatin1Char('/') + file.name;
+        printFile(found);
     }
 
 private:
-    struct Directory
-    {
-        QString path, hash;
-        uint rate = 0, bits = 0, channels = 0, bitrate = 0;
-        QString artist, composer, performer, album, genre, date, cover;
-        bool printed = false;
-    };
-
     QStringList words;
-    Directory directory;
+    DirectoryReport directory{};
+    bool directoryPrinted = false;
 };
 
 } // namespace

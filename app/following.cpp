@@ -75,6 +75,11 @@ bool RunLifecycle::statusReported(int state)
         if (reconnects())
             followStatus(state);
     }
+    return statusEnds(state);
+}
+
+bool RunLifecycle::statusEnds(int state) const
+{
     // A subscription follows the engine until it stops; a follower for good.
     return !reconnects() && (!statusSubscribed || state == 0);
 }

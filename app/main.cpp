@@ -1,12 +1,11 @@
+#include "batchedOutputApplication.h"
 #include "clControlApplication.h"
 #include "commandLine.h"
 #include "commandTable.h"
 #include "globalOptions.h"
-#include "jsonPrinter.h"
 #include "outputTemplate.h"
+#include "reportPrinter.h"
 #include "print.h"
-
-#include <QCoreApplication>
 
 #include <clocale>
 #include <csignal>
@@ -51,12 +50,8 @@ int main(int argc, char *argv[])
     // Usage errors take the form of the rest of the output.
     const bool structured = options.json || !options.format.isEmpty();
     const auto report = [&](const QString &message, bool plain) {
-        if (!structured)
-            print(plain ? "%s" : "error: %s", printable(message).constData());
-        else if (plain)
-            JsonPrinter(format).usage(message);
-        else
-            JsonPrinter(format).error(message);
+        const Report report = plain ? Report(UsageReport{message}) : Report(ErrorReport{message});
+        ReportPrinter::make(structured, format)->print(report);
     };
     if (!optionError.isEmpty()) {
         report(optionError, false);
@@ -86,7 +81,7 @@ int main(int argc, char *argv[])
         return error.status;
     }
 
-    QCoreApplication core(argc, argv);
+    BatchedOutputApplication core(argc, argv);
     // The core application adopts the user's locale; printed numbers keep
     // their point whatever it is.
     std::setlocale(LC_NUMERIC, "C");

@@ -3,11 +3,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -34,49 +37,195 @@ QByteArray minutesAndSeconds(double seconds)
 }
 
 // The engine's states by the words a status bar shows.
-QByteArray stateName(const QJsonValue &value)
+QByteArray stateName(double state)
 {
     static const char *const names[] = {"stopped", "paused", "playing"};
-    if (value.isDouble()) {
-        const double state = value.toDouble();
-        if (state == 0 || state == 1 || state == 2)
-            return names[int(state)];
-    }
+    if (state == 0 || state == 1 || state == 2)
+        return names[int(state)];
     return QByteArray();
 }
 
-QByteArray renderValue(const QJsonValue &value, bool time = false)
+// A number as a JSON reader would show it: integers read back as doubles, so
+// beyond 10^15 they take the shortest form that reads back the same.
+QByteArray numberText(double number)
 {
-    if (time)
-        return value.isDouble() ? minutesAndSeconds(value.toDouble()) : QByteArray();
-    switch (value.type()) {
-    case QJsonValue::String:
-        return printable(value.toString());
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == std::floor(number) && std::fabs(number) < 1e15)
-            return QByteArray::number(qint64(number));
-        return shortestNumber(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? "true" : "false";
-    case QJsonValue::Array: {
-        QByteArray joined;
-        const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (i > 0)
-                joined += ", ";
-            joined += renderValue(array.at(i), false);
-        }
-        return joined;
-    }
-    case QJsonValue::Object:
-        return printable(QString::fromUtf8(
-            QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)));
-    default:
-        return QByteArray();
-    }
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return QByteArray::number(qint64(number));
+    return shortestNumber(number);
 }
+
+// A number as a value of a nested object read back from its JSON text: an
+// integer when its shortest form is one, a double otherwise.
+QJsonValue jsonNumber(double number)
+{
+    if (!std::isfinite(number))
+        return QJsonValue(QJsonValue::Null);
+    const QByteArray text = shortestNumber(number);
+    bool integer = false;
+    const qint64 whole = text.toLongLong(&integer);
+    return integer ? QJsonValue(whole) : QJsonValue(number);
+}
+
+// Builds the object of a nested report, for a placeholder that names it whole.
+struct JsonObjectFields
+{
+    QJsonObject object;
+
+    template <class T> void operator()(const char *key, const T &value)
+    {
+        object.insert(QLatin1String(key), jsonValue(value));
+    }
+    void operator()(const QString &key, const QVariant &value)
+    {
+        object.insert(key, jsonValue(value));
+    }
+
+    template <class T> static QJsonValue jsonValue(const T &value)
+    {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, QString>)
+            return QJsonValue(value);
+        else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>)
+            return jsonNumber(double(value));
+        else if constexpr (std::is_same_v<T, QStringList>)
+            return QJsonArray::fromStringList(value);
+        else if constexpr (std::is_same_v<T, std::nullptr_t>)
+            return QJsonValue(QJsonValue::Null);
+        else if constexpr (std::is_same_v<T, QVariant>)
+            return variantValue(value);
+        else {
+            JsonObjectFields nested;
+            value.fields(nested);
+            return nested.object;
+        }
+    }
+
+    static QJsonValue variantValue(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return jsonNumber(double(value.toLongLong()));
+        case QMetaType::ULongLong:
+            return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max())
+                       ? QJsonValue(qint64(value.toULongLong()))
+                       : QJsonValue(double(value.toULongLong()));
+        case QMetaType::Double:
+            return jsonNumber(value.toDouble());
+        default:
+            return value.toString();
+        }
+    }
+};
+
+// Renders one value as it would read in the report's JSON object: text
+// escaped like the text lines, numbers as JSON numbers (nothing for one that
+// is not finite), true/false, lists joined by ", ", a nested object as its
+// JSON text. :time shows a number as m:ss, :name a state's name.
+struct ValueText
+{
+    enum Conversion { None, Time, Name } conversion;
+
+    QByteArray number(double value) const
+    {
+        if (!std::isfinite(value))
+            return QByteArray(); // JSON's null
+        if (conversion == Time)
+            return minutesAndSeconds(value);
+        if (conversion == Name) {
+            const QByteArray name = stateName(value);
+            if (!name.isEmpty())
+                return name;
+        }
+        return numberText(value);
+    }
+
+    template <class T> QByteArray operator()(const T &value) const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return conversion == Time ? QByteArray() : QByteArray(value ? "true" : "false");
+        else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>)
+            return number(double(value));
+        else if constexpr (std::is_same_v<T, QString>)
+            return conversion == Time ? QByteArray() : printable(value);
+        else if constexpr (std::is_same_v<T, QStringList>) {
+            if (conversion == Time)
+                return QByteArray();
+            QByteArray joined;
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                if (i > 0)
+                    joined += ", ";
+                joined += printable(value.at(i));
+            }
+            return joined;
+        } else if constexpr (std::is_same_v<T, std::nullptr_t>)
+            return QByteArray();
+        else if constexpr (std::is_same_v<T, QVariant>) {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                return (*this)(value.toBool());
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                return number(double(value.toLongLong()));
+            case QMetaType::ULongLong:
+                return number(double(value.toULongLong()));
+            case QMetaType::Double:
+                return number(value.toDouble());
+            default:
+                return (*this)(value.toString());
+            }
+        } else {
+            if (conversion == Time)
+                return QByteArray();
+            JsonObjectFields object;
+            value.fields(object);
+            return printable(QString::fromUtf8(
+                QJsonDocument(object.object).toJson(QJsonDocument::Compact)));
+        }
+    }
+};
+
+bool sameName(const QString &name, const char *key)
+{
+    return name == QLatin1String(key);
+}
+
+bool sameName(const QString &name, const QString &key)
+{
+    return name == key;
+}
+
+// Follows a placeholder's path through the fields a report yields; a path
+// that names no field, or goes on past a value, renders nothing.
+struct FieldFinder
+{
+    const QStringList &path;
+    qsizetype depth;
+    ValueText text;
+    QByteArray shown;
+    bool found = false;
+
+    template <class Key, class T> void operator()(const Key &key, const T &value)
+    {
+        if (found || !sameName(path.at(depth), key))
+            return;
+        found = true;
+        if (depth + 1 == path.size()) {
+            shown = text(value);
+            return;
+        }
+        if constexpr (!std::is_same_v<T, bool> && !std::is_arithmetic_v<T>
+                      && !std::is_same_v<T, QString> && !std::is_same_v<T, QStringList>
+                      && !std::is_same_v<T, std::nullptr_t> && !std::is_same_v<T, QVariant>) {
+            FieldFinder inner{path, depth + 1, text};
+            value.fields(inner);
+            shown = inner.shown;
+        }
+    }
+};
 
 } // namespace
 
@@ -178,7 +327,22 @@ bool OutputTemplate::parsePlaceholder(const QString &inside, QString *error)
     return true;
 }
 
-QByteArray OutputTemplate::render(const QJsonObject &object) const
+QByteArray OutputTemplate::field(const Report &report, const QStringList &path,
+                                 Conversion conversion)
+{
+    const ValueText text{ValueText::Conversion(conversion)};
+    if (path.size() == 1 && path.first() == QLatin1String("type"))
+        return text(QString::fromLatin1(reportType(report)));
+    return std::visit(
+        [&](const auto &r) {
+            FieldFinder finder{path, 0, text};
+            r.fields(finder);
+            return finder.shown;
+        },
+        report);
+}
+
+QByteArray OutputTemplate::render(const Report &report) const
 {
     QByteArray line;
     for (const Part &part : parts) {
@@ -191,15 +355,7 @@ QByteArray OutputTemplate::render(const QJsonObject &object) const
                 line += printable(choice.text);
                 break;
             }
-            QJsonValue value = object.value(choice.path.first());
-            for (qsizetype i = 1; i < choice.path.size(); ++i)
-                value = value.isObject() ? value.toObject().value(choice.path.at(i))
-                                         : QJsonValue(QJsonValue::Undefined);
-            QByteArray shown;
-            if (choice.conversion == Conversion::Name)
-                shown = stateName(value);
-            if (shown.isEmpty())
-                shown = renderValue(value, choice.conversion == Conversion::Time);
+            const QByteArray shown = field(report, choice.path, choice.conversion);
             if (!shown.isEmpty()) {
                 line += shown;
                 break;

@@ -1,8 +1,9 @@
 #ifndef OUTPUTTEMPLATE_H
 #define OUTPUTTEMPLATE_H
 
+#include "reports.h"
+
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,13 +18,17 @@ public:
     bool parse(const QString &text, QString *error);
     bool isEmpty() const { return !parsed; }
 
-    // The rendered line as UTF-8, without line feed. A field the object does
-    // not have renders empty; text values are escaped like the text lines, so
-    // nothing breaks the line.
-    QByteArray render(const QJsonObject &object) const;
+    // The rendered line as UTF-8, without line feed, straight from the
+    // report's fields: each shows as it reads in the report's JSON object. A
+    // field the report does not have renders empty; text values are escaped
+    // like the text lines, so nothing breaks the line.
+    QByteArray render(const Report &report) const;
 
 private:
     enum class Conversion { None, Time, Name };
+    // The field at this path, rendered; empty when the report has none.
+    static QByteArray field(const Report &report, const QStringList &path,
+                            Conversion conversion);
     // One choice of a placeholder: a field with its conversion, or quoted text.
     struct Choice
     {

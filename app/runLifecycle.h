@@ -50,6 +50,8 @@ public:
     void connected();
     // A status report arrived; returns true when the run ends with its document.
     bool statusReported(int state);
+    // Whether a status report of this state ends the run.
+    bool statusEnds(int state) const;
 
     // The silence limit runs while an answer is awaited, and not while a
     // command of several steps waits on its own clock.

@@ -1,73 +1,38 @@
-// Lines for the settings lists (modes, filters, shapers, rates, inputs) and
-// the matrix profiles.
+// The reporting slots for the settings lists (modes, filters, shapers,
+// rates, inputs) and the matrix profiles.
 #include "clControlApplication.h"
-#include "jsonPrinter.h"
-#include "print.h"
 
-void clControlApplication::printItem(uint index, const QString &name, int value)
+void clControlApplication::onModesItem(ModeReport report)
 {
-    print("[%u] \"%s\" %d", index, printable(name).constData(), value);
+    hand(std::move(report));
 }
 
-void clControlApplication::onModesItem(uint index, QString name, int value)
+void clControlApplication::onFiltersItem(FilterReport report)
 {
-    if (json) {
-        json->listItem("mode", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
+    hand(std::move(report));
 }
 
-void clControlApplication::onFiltersItem(uint index, QString name, int value)
+void clControlApplication::onShapersItem(ShaperReport report)
 {
-    if (json) {
-        json->listItem("filter", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
+    hand(std::move(report));
 }
 
-void clControlApplication::onShapersItem(uint index, QString name, int value)
+void clControlApplication::onRatesItem(RateReport report)
 {
-    if (json) {
-        json->listItem("shaper", index, name, value);
-        return;
-    }
-    printItem(index, name, value);
+    hand(std::move(report));
 }
 
-void clControlApplication::onRatesItem(uint index, uint rate)
+void clControlApplication::onInputsItem(InputReport report)
 {
-    if (json) {
-        json->rate(index, rate);
-        return;
-    }
-    print("[%u] %u", index, rate);
+    hand(std::move(report));
 }
 
-void clControlApplication::onInputsItem(QString name)
+void clControlApplication::onMatrixProfileItem(MatrixProfileReport report)
 {
-    if (json) {
-        json->input(name);
-        return;
-    }
-    print("input: %s", printable(name).constData());
+    hand(std::move(report));
 }
 
-void clControlApplication::onMatrixProfileItem(QString name)
+void clControlApplication::onMatrixProfile(MatrixReport report)
 {
-    if (json) {
-        json->matrixProfile(name);
-        return;
-    }
-    print("%s", printable(name).constData());
-}
-
-void clControlApplication::onMatrixProfile(QString value)
-{
-    if (json) {
-        json->matrix(value);
-        return;
-    }
-    onMatrixProfileItem(value);
+    hand(std::move(report));
 }

@@ -1,6 +1,5 @@
 #include "verb.h"
 #include "clControlInterface.h"
-#include "jsonPrinter.h"
 #include "runLifecycle.h"
 
 #include <QTimer>
@@ -9,53 +8,42 @@ Verb::Verb(clControlApplication &application) : QObject(&application), applicati
 {
     // Every answer document the verb asked for ends here; those after its
     // last step go on to the application.
-    takeOver(SIGNAL(endOfResponse()), SLOT(onEndOfResponse()));
+    takeOver(&clControlInterface::endOfResponse, this, &Verb::onEndOfResponse);
 }
 
 bool Verb::structuredOutput(const clControlApplication &application)
 {
-    return application.json != nullptr;
-}
-
-void Verb::takeOver(const char *signal, const char *slot)
-{
-    QObject::disconnect(application.interface, signal, &application, nullptr);
-    const bool made = connect(application.interface, signal, this, slot);
-    Q_ASSERT(made);
-    Q_UNUSED(made);
+    return application.options.json || !application.options.format.isEmpty();
 }
 
 void Verb::readStatus()
 {
-    takeOver(SIGNAL(statusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double,int,int,int,int,int,int,long,uint)),
-             SLOT(onStatusResponse(int,uint,QString,int,int,double,uint,uint,uint,bool,double,double)));
-    takeOver(SIGNAL(statusMetadata(QVariantHash)), SLOT(onStatusMetadata(QVariantHash)));
+    takeOverReports(&clControlInterface::statusResponse, this, &Verb::onStatusResponse);
+    takeOverReports(&clControlInterface::statusMetadata, this, &Verb::onStatusMetadata);
     ++answersPending;
     engine().status(false);
 }
 
 void Verb::readVolumeRange()
 {
-    takeOver(SIGNAL(volumeRangeResponse(double,double,bool,bool)),
-             SLOT(onVolumeRangeResponse(double,double)));
+    takeOverReports(&clControlInterface::volumeRangeResponse, this, &Verb::onVolumeRangeResponse);
     ++answersPending;
     engine().volumeRange();
 }
 
-void Verb::onStatusResponse(int state, uint track, QString, int, int, double volume, uint,
-                            uint tracksTotal, uint, bool, double position, double length)
+void Verb::onStatusResponse(const StatusReport &r)
 {
-    status = PlayingStatus{true, state, track, tracksTotal, volume, position, length, {}};
+    status = PlayingStatus{true, r.state, r.track, r.tracksTotal, r.volume, r.position, r.length, {}};
 }
 
-void Verb::onStatusMetadata(QVariantHash metadata)
+void Verb::onStatusMetadata(const TrackMetadata &metadata)
 {
-    status.metadata = metadata;
+    status.metadata = metadata.values;
 }
 
-void Verb::onVolumeRangeResponse(double min, double max)
+void Verb::onVolumeRangeResponse(const VolumeRangeReport &report)
 {
-    range = Range{true, min, max};
+    range = Range{true, report.min, report.max};
 }
 
 void Verb::onEndOfResponse()
@@ -73,23 +61,14 @@ void Verb::passResponse(const QString &element, const QString &detail)
     application.onResponse(element, detail);
 }
 
-void Verb::printDirectory(const QString &path, const QString &hash, uint rate, uint bits,
-                          uint channels, uint bitrate, const QString &artist,
-                          const QString &composer, const QString &performer,
-                          const QString &album, const QString &genre, const QString &date,
-                          const QString &cover)
+void Verb::printDirectory(const DirectoryReport &report)
 {
-    application.onLibraryDirectory(path, hash, rate, bits, channels, bitrate, artist, composer,
-                                   performer, album, genre, date, cover);
+    application.onLibraryDirectory(report);
 }
 
-void Verb::printFile(const QString &name, const QString &hash, const QString &song,
-                     const QString &artist, const QString &composer, const QString &performer,
-                     const QString &genre, const QString &date, double length, uint number,
-                     const QString &cover)
+void Verb::printFile(const FileReport &report)
 {
-    application.onLibraryFile(name, hash, song, artist, composer, performer, genre, date, length,
-                              number, cover);
+    application.onLibraryFile(report);
 }
 
 void Verb::savePicture(const QString &type, const QByteArray &picture)
@@ -100,11 +79,6 @@ void Verb::savePicture(const QString &type, const QByteArray &picture)
 clControlInterface &Verb::engine() const
 {
     return *application.interface;
-}
-
-JsonPrinter *Verb::json() const
-{
-    return application.json.get();
 }
 
 const Invocation &Verb::invocation() const

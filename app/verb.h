@@ -2,13 +2,12 @@
 #define VERB_H
 
 #include "clControlApplication.h"
+#include "reportWiring.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantHash>
 
-class JsonPrinter;
-class clControlInterface;
 
 // A command of several steps over the one connection: it sends the requests
 // whose answers it needs, reads those answers itself (nothing of them is
@@ -56,25 +55,30 @@ protected:
     void expectAnswer() { ++answersPending; }
 
     // From now on the signal reaches this verb's slot, no longer the
-    // application's slot of the same name.
-    void takeOver(const char *signal, const char *slot);
+    // application's slot of the same name; takeOverReports hands the slot
+    // the report built from the signal, as the application's slot gets it.
+    template <class Signal, class Receiver, class Slot>
+    void takeOver(Signal signal, Receiver *receiver, Slot slot)
+    {
+        releaseFromApplication(signal);
+        checkedConnect(&engine(), signal, receiver, slot);
+    }
+    template <class Signal, class Receiver, class Slot>
+    void takeOverReports(Signal signal, Receiver *receiver, Slot slot)
+    {
+        releaseFromApplication(signal);
+        connectReport(&engine(), signal, receiver, slot);
+    }
     // An answer goes on to the application as if no verb had been there.
     void passResponse(const QString &element, const QString &detail);
 
-    // The application's own printers, for answers the verb passes on in part.
-    void printDirectory(const QString &path, const QString &hash, uint rate, uint bits,
-                        uint channels, uint bitrate, const QString &artist,
-                        const QString &composer, const QString &performer, const QString &album,
-                        const QString &genre, const QString &date, const QString &cover);
-    void printFile(const QString &name, const QString &hash, const QString &song,
-                   const QString &artist, const QString &composer, const QString &performer,
-                   const QString &genre, const QString &date, double length, uint number,
-                   const QString &cover);
+    // Reports the verb passes on in part go to the application's slots.
+    void printDirectory(const DirectoryReport &report);
+    void printFile(const FileReport &report);
     // Printed and saved as a library picture is (--output decides where).
     void savePicture(const QString &type, const QByteArray &picture);
 
     clControlInterface &engine() const;
-    JsonPrinter *json() const;
     const Invocation &invocation() const;
     void fail(const QString &message);
     void finish(int status);
@@ -88,14 +92,17 @@ protected:
     Range range;
 
 private slots:
-    void onStatusResponse(int state, uint track, QString trackId, int min, int sec,
-                          double volume, uint clips, uint tracksTotal, uint trackSerial,
-                          bool queued, double position, double length);
-    void onStatusMetadata(QVariantHash metadata);
-    void onVolumeRangeResponse(double min, double max);
+    void onStatusResponse(const StatusReport &report);
+    void onStatusMetadata(const TrackMetadata &metadata);
+    void onVolumeRangeResponse(const VolumeRangeReport &report);
     void onEndOfResponse();
 
 private:
+    template <class Signal> void releaseFromApplication(Signal signal)
+    {
+        QObject::disconnect(&engine(), signal, &application, nullptr);
+    }
+
     int answersPending = 0;
 };
 

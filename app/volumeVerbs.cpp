@@ -92,7 +92,7 @@ public:
         fading = true;
         start = status.volume;
         target = clamped(target);
-        takeOver(SIGNAL(response(QString,QString)), SLOT(onResponse(QString,QString)));
+        takeOver(&clControlInterface::response, this, &Fade::onResponse);
         connect(&clock, SIGNAL(timeout()), this, SLOT(onStep()));
         clock.start(fadeStepMs);
     }

@@ -1,4 +1,5 @@
 #include "clControlInterface.h"
+#include "checkedConnect.h"
 #include "clSessionSecurity.h"
 
 #include <QHostAddress>
@@ -28,21 +29,23 @@ constexpr qint64 socketReadBytes = 64 * 1024;
 } // namespace
 
 clControlInterface::clControlInterface(QObject *parent)
-    : QObject(parent), security(std::make_unique<clSessionSecurity>())
+    : QObject(parent),
+      security(std::make_unique<clSessionSecurity>(
+          [this](const QString &note) { emit diagnostic(note); }))
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
 
     setupDiscoverySocket();
-    connect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
+    checkedConnect(discoverySocket, SIGNAL(readyRead()), this, SLOT(onDiscoReadyRead()));
 
     controlSocket = new QTcpSocket(this);
     controlSocket->setReadBufferSize(socketReadBytes);
-    connect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
-    connect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
-    connect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
-            SLOT(onError(QAbstractSocket::SocketError)));
-    connect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
-    connect(controlSocket, SIGNAL(readyRead()), this, SIGNAL(received()));
+    checkedConnect(controlSocket, SIGNAL(connected()), this, SLOT(onConnected()));
+    checkedConnect(controlSocket, SIGNAL(disconnected()), this, SLOT(onDisconnected()));
+    checkedConnect(controlSocket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this,
+                   SLOT(onError(QAbstractSocket::SocketError)));
+    checkedConnect(controlSocket, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+    checkedConnect(controlSocket, SIGNAL(readyRead()), this, SIGNAL(received()));
 }
 
 clControlInterface::~clControlInterface()

@@ -136,6 +136,10 @@ signals:
     // reason names the key file to look at, but not the engine.
     void authenticationFailed(QString reason);
     void error(QString message);
+    // A note for the user that ends nothing: a key file that is present but
+    // not used, an authentication that could not be recorded, a discovery
+    // answer that is not valid. The library prints nothing itself.
+    void diagnostic(QString message);
     void response(QString element, QString detail);
     void endOfResponse();
     void endOfData();
@@ -214,11 +218,11 @@ private:
     // Discovery.
     void setupDiscoverySocket();
     bool parseDiscoveryDatagram(const QByteArray &payload, const QString &sender);
-    // A flood of bad answers must not become a flood of lines: the first
-    // note of each kind is printed, the rest counted and summed up when
-    // discovery stops.
+    // A flood of bad answers must not become a flood of notes: the first
+    // of each kind is noted, the rest counted and summed up when discovery
+    // stops.
     enum DiscoveryNote { OversizedAnswer, EmptyAnswer, InvalidAnswer, WrongContent, NoteKinds };
-    void noteDiscovery(DiscoveryNote kind, const QByteArray &line);
+    void noteDiscovery(DiscoveryNote kind, const QString &note);
     void summarizeDiscoveryNotes();
 
     // Response decoder.
@@ -231,10 +235,12 @@ private:
         std::string_view otherParent;
         void (clControlInterface::*handler)(const ResponseAttributes &);
     };
+    // An end element's rule names a signal, or a handler that emits what
+    // the element completes.
     struct EndRule
     {
         std::string_view name;
-        void (clControlInterface::*signal)();
+        void (clControlInterface::*handler)();
     };
     static const StartRule startRules[];
     static const EndRule endRules[];
@@ -276,6 +282,8 @@ private:
     void handleVolumeRange(const ResponseAttributes &attributes);
     void handleGetDisplay(const ResponseAttributes &attributes);
     void handleGetTransport(const ResponseAttributes &attributes);
+    void handlePlayEnd();
+    void handleStopEnd();
 
     // Library and playlist handlers.
     void handleLibraryDirectory(const ResponseAttributes &attributes);
@@ -286,6 +294,8 @@ private:
     void handlePlaylistName(const ResponseAttributes &attributes);
     void handlePlaylistBegin(const ResponseAttributes &attributes);
     void handlePlaylistTrack(const ResponseAttributes &attributes);
+    void handlePlaylistGetEnd();
+    void handlePlaylistGetListEnd();
 
     // Settings list handlers.
     void handleMatrixProfile(const ResponseAttributes &attributes);
@@ -304,6 +314,9 @@ private:
     std::unique_ptr<clSessionSecurity> security;
     QString peerLabel;
     int discoveryNotes[NoteKinds] = {};
+    // The discovery socket is bound on construction, before anyone listens
+    // to diagnostic; a failure is noted when discovery begins.
+    bool discoveryBindFailed = false;
     QUdpSocket *discoverySocket = nullptr;
     QTcpSocket *controlSocket = nullptr;
     struct ParserFree

@@ -2,7 +2,6 @@
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 #include "clSessionSecurity.h"
-#include "print.h"
 
 #include <QTcpSocket>
 
@@ -39,11 +38,6 @@ constexpr qsizetype maxElementDepth = 100000;
 // error, so that no element costs more than its size.
 constexpr int maxAttributes = 1000;
 
-bool is(std::string_view name, const char *literal)
-{
-    return name == literal;
-}
-
 } // namespace
 
 // Start elements, tried in this order; an element no rule claims is a plain result.
@@ -52,6 +46,7 @@ const clControlInterface::StartRule clControlInterface::startRules[] = {
     {"GetInfo", {}, {}, &clControlInterface::handleGetInfo},
     {"State", {}, {}, &clControlInterface::handleState},
     {"Status", {}, {}, &clControlInterface::handleStatus},
+    {"metadata", "Status", {}, &clControlInterface::handleStatusMetadata},
     {"LibraryGet", {}, {}, nullptr},
     {"LibraryDirectory", {}, {}, &clControlInterface::handleLibraryDirectory},
     {"LibraryFile", {}, {}, &clControlInterface::handleLibraryFile},
@@ -78,11 +73,17 @@ const clControlInterface::StartRule clControlInterface::startRules[] = {
     {"InputsItem", {}, {}, &clControlInterface::handleInputsItem},
 };
 
-// End elements that close a list or a command, and the signal each emits.
+// End elements that close a list or a command, and the signal or the handler
+// each calls.
 const clControlInterface::EndRule clControlInterface::endRules[] = {
     {"LibraryDirectory", &clControlInterface::libraryDirectoryEnd},
     {"LibraryGet", &clControlInterface::libraryEnd},
     {"Playlist", static_cast<void (clControlInterface::*)()>(&clControlInterface::playlistEnd)},
+    {"PlaylistGet", &clControlInterface::handlePlaylistGetEnd},
+    {"PlaylistGetList", &clControlInterface::handlePlaylistGetListEnd},
+    {"Play", &clControlInterface::handlePlayEnd},
+    {"SelectTrack", &clControlInterface::handlePlayEnd},
+    {"Stop", &clControlInterface::handleStopEnd},
     {"MatrixListProfiles", &clControlInterface::matrixProfileEnd},
     {"GetModes", &clControlInterface::modesEnd},
     {"GetFilters", &clControlInterface::filtersEnd},
@@ -93,8 +94,6 @@ const clControlInterface::EndRule clControlInterface::endRules[] = {
 
 void clControlInterface::onReadyRead()
 {
-    // The lines this chunk completes leave together once it is decoded.
-    const OutputBlock block;
     feed(controlSocket->readAll());
 }
 
@@ -261,7 +260,6 @@ void clControlInterface::handleStartElement(const char *rawName, const char *con
         return rule.parent.empty() || rule.parent == parent
                || (!rule.otherParent.empty() && rule.otherParent == parent);
     };
-    const bool statusMetadata = is(name, "metadata") && is(parent, "Status");
     const auto rule = std::find_if(std::begin(startRules), std::end(startRules), matches);
     if (rule == std::end(startRules))
         handleResult(name, attributes);
@@ -270,8 +268,6 @@ void clControlInterface::handleStartElement(const char *rawName, const char *con
 
     if (pictureBytesPending > 0 || !decoderOpen())
         return;
-    if (statusMetadata)
-        handleStatusMetadata(attributes);
     pushElement(name);
 }
 
@@ -300,25 +296,10 @@ void clControlInterface::handleEndElement(const char *rawName)
 
     if (!probing) {
         const std::string_view name(rawName);
-        const bool succeeded = lastResult == "OK";
-        if (is(name, "PlaylistGet")) {
-            emit playlistEnd(playlistIsAlbum);
-        } else if (is(name, "PlaylistGetList")) {
-            emit playlists(playlistNames);
-        } else if (is(name, "Play") || is(name, "SelectTrack")) {
-            if (succeeded)
-                emit playComplete();
-        } else if (is(name, "Stop")) {
-            if (succeeded)
-                emit stopComplete();
-        } else {
-            for (const EndRule &rule : endRules) {
-                if (rule.name == name) {
-                    emit(this->*rule.signal)();
-                    break;
-                }
-            }
-        }
+        const auto rule = std::find_if(std::begin(endRules), std::end(endRules),
+                                       [name](const EndRule &rule) { return rule.name == name; });
+        if (rule != std::end(endRules))
+            (this->*rule->handler)();
     }
     if (documentDepth == 0 && decoderOpen()) {
         // The root element closed: the document is complete, and whatever

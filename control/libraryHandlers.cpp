@@ -46,6 +46,16 @@ void clControlInterface::handlePlaylistGet(const ResponseAttributes &a)
     playlistIsAlbum = signedFlag(a, "album");
 }
 
+void clControlInterface::handlePlaylistGetEnd()
+{
+    emit playlistEnd(playlistIsAlbum);
+}
+
+void clControlInterface::handlePlaylistGetListEnd()
+{
+    emit playlists(playlistNames);
+}
+
 void clControlInterface::handlePlaylistItem(const ResponseAttributes &a)
 {
     emit playlistItem(toUInt(a, "index"), toUInt(a, "rate"), toUInt(a, "bits"),

@@ -1,4 +1,5 @@
-// Responses that describe the engine as a whole.
+// Responses that describe the engine as a whole, and the end of the
+// transport commands that change it.
 #include "clControlInterface.h"
 #include "attributeReaders.h"
 
@@ -37,6 +38,11 @@ void clControlInterface::handleStatus(const ResponseAttributes &a)
 
 void clControlInterface::handleStatusMetadata(const ResponseAttributes &a)
 {
+    // The element is a result too, like any element no rule of its own
+    // claims; a receiver of that may end the connection.
+    handleResult("metadata", a);
+    if (!decoderOpen())
+        return;
     // Every key is present, whether or not the engine sent its attribute.
     static const char *const textKeys[] = {"mime", "artist", "composer", "performer", "album",
                                            "song", "genre", "date", "albumartist", "track_id"};
@@ -72,4 +78,17 @@ void clControlInterface::handleGetDisplay(const ResponseAttributes &a)
 void clControlInterface::handleGetTransport(const ResponseAttributes &a)
 {
     emit transportResponse(toInt(a, "value"), text(a, "arg"));
+}
+
+// Play and SelectTrack end the same way: playing has begun when they succeeded.
+void clControlInterface::handlePlayEnd()
+{
+    if (lastResult == "OK")
+        emit playComplete();
+}
+
+void clControlInterface::handleStopEnd()
+{
+    if (lastResult == "OK")
+        emit stopComplete();
 }

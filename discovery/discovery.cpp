@@ -2,7 +2,6 @@
 // answers collected by onDiscoReadyRead.
 #include "clControlInterface.h"
 #include "controlProtocol.h"
-#include "print.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -10,6 +9,8 @@
 #include <QNetworkProxy>
 #include <QUdpSocket>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace {
 
@@ -46,14 +47,16 @@ void clControlInterface::setupDiscoverySocket()
     discoverySocket->setProxy(QNetworkProxy::NoProxy);
     // Lets an engine on this very host hear the query.
     discoverySocket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
-    if (!discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint))
-        print("binding discovery socket failed!");
+    discoveryBindFailed =
+        !discoverySocket->bind(QHostAddress::Any, 0, QAbstractSocket::ReuseAddressHint);
     discoverySocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
                                      receiveBufferBytes);
 }
 
 void clControlInterface::discover(quint16 port)
 {
+    if (std::exchange(discoveryBindFailed, false))
+        emit diagnostic(QStringLiteral("binding discovery socket failed!"));
     QByteArray query;
     QXmlStreamWriter writer(&query);
     writer.writeStartDocument();
@@ -75,10 +78,10 @@ void clControlInterface::stopDiscovery()
     summarizeDiscoveryNotes();
 }
 
-void clControlInterface::noteDiscovery(DiscoveryNote kind, const QByteArray &line)
+void clControlInterface::noteDiscovery(DiscoveryNote kind, const QString &note)
 {
     if (discoveryNotes[kind]++ == 0)
-        print("%s", line.constData());
+        emit diagnostic(note);
 }
 
 void clControlInterface::summarizeDiscoveryNotes()
@@ -88,7 +91,9 @@ void clControlInterface::summarizeDiscoveryNotes()
         "invalid discovery responses", "discovery messages with wrong content"};
     for (int kind = 0; kind < NoteKinds; ++kind) {
         if (discoveryNotes[kind] > 1)
-            print("%d more %s ignored", discoveryNotes[kind] - 1, kinds[kind]);
+            emit diagnostic(QStringLiteral("%1 more %2 ignored")
+                                .arg(QString::number(discoveryNotes[kind] - 1),
+                                     QLatin1String(kinds[kind])));
         discoveryNotes[kind] = 0;
     }
 }
@@ -105,8 +110,9 @@ void clControlInterface::onDiscoReadyRead()
         // it is discarded by the kernel, never copied.
         const QNetworkDatagram datagram = discoverySocket->receiveDatagram(maxAnswerBytes + 1);
         if (datagram.data().size() > maxAnswerBytes) {
-            noteDiscovery(OversizedAnswer, QByteArray("invalid discovery response: larger than ")
-                                               + QByteArray::number(maxAnswerBytes) + " bytes");
+            noteDiscovery(OversizedAnswer,
+                          QStringLiteral("invalid discovery response: larger than %1 bytes")
+                              .arg(maxAnswerBytes));
             continue;
         }
         parseDiscoveryDatagram(datagram.data(), senderText(datagram.senderAddress()));

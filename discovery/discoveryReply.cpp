@@ -2,7 +2,6 @@
 #include "clControlInterface.h"
 
 #include "controlProtocol.h"
-#include "print.h"
 
 #include <QXmlStreamReader>
 
@@ -23,11 +22,11 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
     for (;;) {
         switch (reader.readNext()) {
         case QXmlStreamReader::NoToken:
-            noteDiscovery(EmptyAnswer, "empty discovery response!");
+            noteDiscovery(EmptyAnswer, QStringLiteral("empty discovery response!"));
             return false;
         case QXmlStreamReader::Invalid:
             noteDiscovery(InvalidAnswer,
-                          "invalid discovery response: " + printable(reader.errorString()));
+                          QStringLiteral("invalid discovery response: ") + reader.errorString());
             return false;
         case QXmlStreamReader::StartElement:
             if (reader.name() == QLatin1String("discover")) {
@@ -40,8 +39,8 @@ bool clControlInterface::parseDiscoveryDatagram(const QByteArray &payload, const
             break;
         case QXmlStreamReader::Characters:
             if (reader.text() != discoveryWord) {
-                noteDiscovery(WrongContent, "wrong content in discovery message '"
-                                                + printable(reader.text().toString()) + '\'');
+                noteDiscovery(WrongContent, QStringLiteral("wrong content in discovery message '")
+                                                + reader.text().toString() + QLatin1Char('\''));
                 return false;
             }
             break;

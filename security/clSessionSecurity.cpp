@@ -3,6 +3,8 @@
 
 #include <botan/auto_rng.h>
 
+#include <utility>
+
 // Reseed after this many requests for random bytes.
 constexpr size_t rngReseedInterval = 1024;
 
@@ -13,8 +15,15 @@ Botan::RandomNumberGenerator &clSessionSecurity::Keys::random()
     return *rng;
 }
 
-clSessionSecurity::clSessionSecurity() : keys(std::make_unique<Keys>())
+clSessionSecurity::clSessionSecurity(Notes notes)
+    : keys(std::make_unique<Keys>()), notes(std::move(notes))
 {
+}
+
+void clSessionSecurity::note(const QString &text) const
+{
+    if (notes)
+        notes(text);
 }
 
 clSessionSecurity::~clSessionSecurity() = default;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,11 @@ public:
         QString nonce;
     };
 
-    clSessionSecurity();
+    // Receives the notes for the user: a key file that is present but not
+    // used, an authentication that could not be recorded.
+    using Notes = std::function<void(const QString &note)>;
+
+    explicit clSessionSecurity(Notes notes = Notes());
     ~clSessionSecurity();
     clSessionSecurity(const clSessionSecurity &) = delete;
     clSessionSecurity &operator=(const clSessionSecurity &) = delete;
@@ -64,8 +69,13 @@ public:
 private:
     struct Keys;
     void loadAgreementKey(const QString &path);
+    // Notes the key file that is present but not used, and keeps its reason
+    // for the failure the authentication will report.
+    void ignoreKeyFile(const QString &path, const QString &reason, QString *problem);
+    void note(const QString &text) const;
 
     std::unique_ptr<Keys> keys;
+    Notes notes;
 };
 
 #endif

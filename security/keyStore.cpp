@@ -1,6 +1,5 @@
 #include "clSessionSecurity.h"
 #include "keyFolder.h"
-#include "print.h"
 #include "sessionKeys.h"
 #include "sessionParameters.h"
 
@@ -81,19 +80,6 @@ static QString engineFolderFor(const QString &engineName, const QStringList &fol
     return QString();
 }
 
-// Prints the note about a key file that is present but not used, and keeps
-// its reason for the failure the authentication will report.
-static void ignoreKeyFile(const QString &path, const QString &reason, QString *problem)
-{
-    print("ignoring key file %s: %s", printable(path).constData(), printable(reason).constData());
-    *problem = reason;
-}
-
-static void ignoreKeyFile(const QString &path, const char *reason, QString *problem)
-{
-    ignoreKeyFile(path, QString::fromLatin1(reason), problem);
-}
-
 // Who may own a key file or a folder on its way: the user, or the system.
 static bool trustedOwner(uid_t owner)
 {
@@ -140,14 +126,14 @@ static QString pathProblem(const QString &path)
     return QString();
 }
 
-// The file's bytes, or false with the key file named in a note. Only a
-// regular file of bounded size is read; opening does not wait on a pipe.
+// The file's bytes, or false with the reason it is not used. Only a regular
+// file of bounded size is read; opening does not wait on a pipe.
 static bool readKeyFile(const QString &path, mode_t forbiddenMode, const char *forbiddenReason,
                         std::vector<uint8_t> &content, QString *problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        ignoreKeyFile(path, "not readable", problem);
+        *problem = QStringLiteral("not readable");
         return false;
     }
     struct stat status{};
@@ -176,7 +162,7 @@ static bool readKeyFile(const QString &path, mode_t forbiddenMode, const char *f
     if (!reason && length > size_t(maxKeyFileBytes))
         reason = "larger than 65536 bytes";
     if (reason) {
-        ignoreKeyFile(path, reason, problem);
+        *problem = QString::fromLatin1(reason);
         return false;
     }
     content.resize(length);
@@ -214,7 +200,7 @@ static std::unique_ptr<Botan::Public_Key> readPublicKey(const QString &path, QSt
     const char *reason = nullptr;
     std::unique_ptr<Botan::Public_Key> key = decodeVerificationKey(content, &reason);
     if (!key)
-        ignoreKeyFile(path, reason, problem);
+        *problem = QString::fromLatin1(reason);
     return key;
 }
 
@@ -227,7 +213,7 @@ static std::unique_ptr<Botan::Private_Key> readPrivateKey(const QString &path, Q
         Botan::DataSource_Memory source(content);
         return Botan::PKCS8::load_key(source);
     } catch (...) {
-        ignoreKeyFile(path, "not a readable unencrypted private key", problem);
+        *problem = QStringLiteral("not a readable unencrypted private key");
         return nullptr;
     }
 }
@@ -251,16 +237,18 @@ void clSessionSecurity::loadKeys(const QString &engineName)
     // Files owned by someone else, or in reach of someone else through a
     // folder on their way, are ignored: the keys decide whom the client trusts.
     if (QFileInfo::exists(keys->verificationPath)) {
-        keys->verificationProblem = pathProblem(keys->verificationPath);
-        if (!keys->verificationProblem.isEmpty())
-            ignoreKeyFile(keys->verificationPath, keys->verificationProblem, &keys->verificationProblem);
+        QString problem = pathProblem(keys->verificationPath);
+        if (problem.isEmpty())
+            keys->verificationKey = readPublicKey(keys->verificationPath, &problem);
+        if (!keys->verificationKey)
+            ignoreKeyFile(keys->verificationPath, problem, &keys->verificationProblem);
         else
-            keys->verificationKey = readPublicKey(keys->verificationPath, &keys->verificationProblem);
+            keys->verificationProblem.clear();
     }
     if (QFileInfo::exists(keys->agreementPath)) {
-        keys->agreementProblem = pathProblem(keys->agreementPath);
-        if (!keys->agreementProblem.isEmpty())
-            ignoreKeyFile(keys->agreementPath, keys->agreementProblem, &keys->agreementProblem);
+        const QString problem = pathProblem(keys->agreementPath);
+        if (!problem.isEmpty())
+            ignoreKeyFile(keys->agreementPath, problem, &keys->agreementProblem);
         else
             loadAgreementKey(keys->agreementPath);
     }
@@ -269,14 +257,18 @@ void clSessionSecurity::loadKeys(const QString &engineName)
 void clSessionSecurity::loadAgreementKey(const QString &path)
 {
     QString *problem = &keys->agreementProblem;
-    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path, problem);
-    if (!stored)
+    problem->clear();
+    QString reason;
+    const std::unique_ptr<Botan::Private_Key> stored = readPrivateKey(path, &reason);
+    if (!stored) {
+        ignoreKeyFile(path, reason, problem);
         return;
+    }
     // A standard EC key loads as a signature key, which refuses key agreement;
     // the same curve and private value make the agreement key.
     const auto *ecKey = dynamic_cast<const Botan::EC_PrivateKey *>(stored.get());
     if (!ecKey) {
-        ignoreKeyFile(path, "not an elliptic-curve private key", problem);
+        ignoreKeyFile(path, QStringLiteral("not an elliptic-curve private key"), problem);
         return;
     }
     try {
@@ -287,8 +279,14 @@ void clSessionSecurity::loadAgreementKey(const QString &path)
     } catch (...) {
         keys->keyAgreement.reset();
         keys->agreementKey.reset();
-        ignoreKeyFile(path, "not usable for key agreement", problem);
+        ignoreKeyFile(path, QStringLiteral("not usable for key agreement"), problem);
     }
+}
+
+void clSessionSecurity::ignoreKeyFile(const QString &path, const QString &reason, QString *problem)
+{
+    note(QStringLiteral("ignoring key file %1: %2").arg(path, reason));
+    *problem = reason;
 }
 
 bool clSessionSecurity::useVerificationKey(const QByteArray &encoded)

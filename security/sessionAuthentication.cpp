@@ -2,7 +2,6 @@
 #include "clControlInterface.h"
 #include "clSessionSecurity.h"
 #include "keyFolder.h"
-#include "print.h"
 #include "replayRecord.h"
 #include "sessionKeys.h"
 #include "sessionParameters.h"
@@ -28,15 +27,6 @@ static QString cannotAuthenticate(const char *libraryMessage)
 static std::vector<uint8_t> toVector(const QByteArray &bytes)
 {
     return std::vector<uint8_t>(bytes.cbegin(), bytes.cend());
-}
-
-// Accepting a value runs once per connection; a note says when it could not
-// be remembered, since a later replay of it would then pass.
-static void rememberValue(ReplayRecord &record, const QByteArray &digest)
-{
-    if (const std::optional<QString> problem = record.add(digest))
-        print("cannot record the engine's authentication in %s: %s",
-              printable(record.path()).constData(), printable(*problem).constData());
 }
 
 std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicValue,
@@ -77,8 +67,13 @@ std::optional<QString> clSessionSecurity::authenticate(const QByteArray &publicV
         Botan::SymmetricKey derived = keys->keyAgreement->derive_key(
             protocol::sessionKeyBytes, reinterpret_cast<const uint8_t *>(publicValue.constData()),
             static_cast<size_t>(publicValue.size()), nullptr, 0);
-        if (record)
-            rememberValue(*record, digest);
+        // Accepting a value runs once per connection; a note says when it
+        // could not be remembered, since a later replay of it would then pass.
+        if (record) {
+            if (const std::optional<QString> problem = record->add(digest))
+                note(QStringLiteral("cannot record the engine's authentication in %1: %2")
+                         .arg(record->path(), *problem));
+        }
         keys->sessionKey = derived;
         keys->sessionDigest = digest;
         return std::nullopt;

@@ -12,8 +12,10 @@ SignalRecorder::SignalRecorder(QObject *target)
         if (meta->method(index).methodType() != QMetaMethod::Signal)
             continue;
         // The arrival of bytes is no decoded item, and its count depends on
-        // how the bytes were split.
-        if (meta->method(index).name() == "received")
+        // how the bytes were split; notes for the user are none either, and
+        // discovery counts them over the interface's whole life.
+        const QByteArray name = meta->method(index).name();
+        if (name == "received" || name == "diagnostic")
             continue;
         // Our slot number k stands for the k-th recorded signal; qt_metacall maps it back.
         const int slot = QObject::staticMetaObject.methodCount() + int(methodIndices.size());

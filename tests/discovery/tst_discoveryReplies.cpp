@@ -1,5 +1,6 @@
 // Engines' answers to the discovery query, fed over loopback to the client's
-// discovery socket: which answers become hostDiscovered, which are logged.
+// discovery socket: which answers become hostDiscovered, which are noted
+// through diagnostic (and nothing is printed).
 #include "clControlInterface.h"
 #include "clControlInterfaceProbe.h"
 #include "stderrCapture.h"
@@ -38,18 +39,21 @@ private:
                         const QHostAddress &clientAddress);
 
     std::unique_ptr<clControlInterface> client;
-    // The lines the client prints while a case runs.
+    std::unique_ptr<QSignalSpy> notes;
+    // Whatever the library writes to standard error while a case runs: nothing.
     std::unique_ptr<StderrCapture> printed;
 };
 
 void tst_discoveryReplies::init()
 {
     client = std::make_unique<clControlInterface>();
+    notes = std::make_unique<QSignalSpy>(client.get(), &clControlInterface::diagnostic);
     printed = std::make_unique<StderrCapture>();
 }
 
 void tst_discoveryReplies::cleanup()
 {
+    notes.reset();
     client.reset();
     printed.reset();
 }
@@ -138,7 +142,11 @@ void tst_discoveryReplies::replies()
     QUdpSocket engine;
     QVERIFY(engine.bind(QHostAddress::LocalHost, 0));
     QCOMPARE(deliver(datagrams, engine, QHostAddress::LocalHost), hosts);
-    QCOMPARE(printed->lines(), messages);
+    QStringList noted;
+    for (const QList<QVariant> &arguments : std::as_const(*notes))
+        noted << arguments.at(0).toString();
+    QCOMPARE(noted, messages);
+    QCOMPARE(printed->lines(), QStringList());
 }
 
 void tst_discoveryReplies::senderOverIPv6()

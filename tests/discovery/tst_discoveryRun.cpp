@@ -1,11 +1,18 @@
-// "enginectl --discover" against engines listening on the IPv4 discovery group.
-// Runs inside its own network namespace (see inNetworkNamespace.sh), where the
-// control port and the group belong to this test.
+// "enginectl --discover" and "@NAME" runs against engines listening on the IPv4
+// discovery group. Runs inside its own network namespace (see
+// inNetworkNamespace.sh), where the control port and the group belong to this
+// test.
+#include "enginectlRun.h"
+#include "jsonLines.h"
+#include "testFiles.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -83,6 +90,8 @@ class tst_discoveryRun : public QObject
 private slots:
     void twoEngines_data();
     void twoEngines();
+    void libraryNotes_data();
+    void libraryNotes();
 };
 
 void tst_discoveryRun::twoEngines_data()
@@ -135,6 +144,84 @@ void tst_discoveryRun::twoEngines()
         QCOMPARE(lines, engines + QStringList{""});
     else
         QCOMPARE(lines.mid(0, 2), engines);
+}
+
+void tst_discoveryRun::libraryNotes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QStringList>("printed"); // on standard error
+
+    // KEYS stands for the key folder.
+    const QStringList notes{"ignoring key file KEYS/server.pub: not a readable public key",
+                            "invalid discovery response: Premature end of document.",
+                            "2 more invalid discovery responses ignored"};
+    const QString failure = "no engine named 'Hall' answered";
+
+    QTest::newRow("text") << QStringList() << QStringList()
+                          << notes + QStringList{"error: " + failure};
+    QStringList objects;
+    for (const QString &note : notes)
+        objects << "warning " + note;
+    QTest::newRow("json") << QStringList{"--json"} << objects + QStringList{"error " + failure}
+                          << QStringList();
+    // Templates render the notes; errors keep their line on standard error.
+    QStringList rendered;
+    for (const QString &note : notes)
+        rendered << "warning: " + note;
+    QTest::newRow("format") << QStringList{"--format", "{type}: {message}"} << rendered
+                            << QStringList{"error: " + failure};
+}
+
+// The notes of the client library (an unusable key file, invalid discovery
+// answers and their sum) take the form of the rest of the output.
+void tst_discoveryRun::libraryNotes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, output);
+    QFETCH(QStringList, printed);
+
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString keyFolder = config.path() + "/enginectl";
+    QVERIFY(writeFile(keyFolder + "/server.pub", "not a key"));
+    output.replaceInStrings("KEYS", keyFolder);
+    printed.replaceInStrings("KEYS", keyFolder);
+
+    // Three broken answers to the query, none named Hall.
+    Engine hall;
+    QVERIFY(hall.listen());
+    QObject::connect(&hall.socket, &QUdpSocket::readyRead, &hall.socket, [&hall] {
+        while (hall.socket.hasPendingDatagrams()) {
+            hall.query = hall.socket.receiveDatagram();
+            for (int i = 0; i < 3; ++i)
+                hall.answer("<discover result=\"OK\" name=\"Hall\"");
+        }
+    });
+
+    const ClientRun run = runClient(options + QStringList{"@Hall", "--get-info"},
+                                    RunOptions{enginectlEnvironment(config.path())});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.lines, printed);
+    if (!options.contains("--json")) {
+        QCOMPARE(run.output.split('\n', Qt::SkipEmptyParts), output);
+        return;
+    }
+    QString error;
+    const QList<QJsonObject> objects = parseJsonLines(run.output.toUtf8(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList shown;
+    for (const QJsonObject &object : objects) {
+        QCOMPARE(object.keys(), QStringList({"message", "type"}));
+        shown << object.value("type").toString() + ' ' + object.value("message").toString();
+    }
+    QCOMPARE(shown, output);
+    schemaCheck::keep(run.output.toUtf8());
+    const QString report = schemaCheck::validateKept();
+    if (report.startsWith("skip: "))
+        QSKIP(qPrintable(report));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(tst_discoveryRun)

@@ -64,6 +64,7 @@ private slots:
     void reconnectReturnsToPlainForms();
     void acceptedValuesAreNotAcceptedAgain();
     void recordKeepsTheNewestAndStaysPrivate();
+    void unrecordedAuthenticationIsNoted();
     void unusableKeyFilesAreIgnored_data();
     void unusableKeyFilesAreIgnored();
     void keysMadeByOpenSslWork();
@@ -315,6 +316,26 @@ void SessionAuthenticationTest::recordKeepsTheNewestAndStaysPrivate()
              QStringList{"seen-authentications"});
 }
 
+// The session still begins; a note says that a replay of it would pass.
+void SessionAuthenticationTest::unrecordedAuthenticationIsNoted()
+{
+    const auto engine = TestEngine::provision(config->path());
+    QVERIFY(engine);
+    const QString recordPath = TestEngine::keyDirectory(config->path()) + "/seen-authentications";
+    QVERIFY(QDir().mkdir(recordPath));
+    const TestEngine::Agreement agreement = engine->agree();
+    const std::vector<uint8_t> signature = engine->sign(agreement.value);
+
+    QSignalSpy authenticated(client.get(), &clControlInterface::authenticated);
+    QSignalSpy notes(client.get(), &clControlInterface::diagnostic);
+    QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
+    QCOMPARE(authenticated.count(), 1);
+    QCOMPARE(notes.count(), 1);
+    const QString note = notes.first().first().toString();
+    QVERIFY2(note.startsWith("cannot record the engine's authentication in " + recordPath + ": "),
+             qPrintable(note));
+}
+
 void SessionAuthenticationTest::unusableKeyFilesAreIgnored_data()
 {
     QTest::addColumn<QString>("file");    // the file spoiled after provisioning
@@ -371,11 +392,17 @@ void SessionAuthenticationTest::unusableKeyFilesAreIgnored()
 
     QSignalSpy errors(client.get(), &clControlInterface::error);
     QSignalSpy failures(client.get(), &clControlInterface::authenticationFailed);
+    QSignalSpy notes(client.get(), &clControlInterface::diagnostic);
     StderrCapture printed;
     QVERIFY(authenticate(TestEngine::authentication(agreement.value, &signature)));
     printed.restore();
+    // The library notes the file and prints nothing itself.
+    QStringList noted;
+    for (const QList<QVariant> &arguments : std::as_const(notes))
+        noted << arguments.at(0).toString();
+    QCOMPARE(noted, ignoredLine.isEmpty() ? QStringList() : QStringList{ignoredLine});
+    QCOMPARE(printed.lines(), QStringList());
     // Without key files the element cannot be checked, and is no failure.
-    QCOMPARE(printed.lines(), ignoredLine.isEmpty() ? QStringList() : QStringList{ignoredLine});
     QCOMPARE(errors.count(), 0);
     QCOMPARE(failures.count(), failure.isEmpty() ? 0 : 1);
     if (!failure.isEmpty())

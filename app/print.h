@@ -25,9 +25,9 @@ void print(const char *format, ...)
 void writeOutput(std::FILE *stream, const char *bytes, std::size_t size);
 
 // While one exists, lines are collected and written together when the last
-// one ends (and whenever enough wait): the decoder opens one for each chunk
-// it receives, so a listing leaves in large writes while a line that arrives
-// alone still appears at once.
+// one ends (and whenever enough wait): the core application opens one for
+// each read from a socket, so a listing leaves in large writes while a line
+// that arrives alone still appears at once.
 class OutputBlock
 {
 public:

@@ -1,0 +1,42 @@
+#ifndef REPORTPRINTER_H
+#define REPORTPRINTER_H
+
+#include "reports.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <memory>
+
+class OutputTemplate;
+
+// Where every report ends: the text lines, JSON Lines, or the user's
+// template. The run chooses one printer before anything is printed.
+class ReportPrinter
+{
+public:
+    virtual ~ReportPrinter() = default;
+
+    virtual void print(const Report &report) = 0;
+
+    // The stream whose reader a follower watches.
+    virtual std::FILE *stream() const { return stdout; }
+    // For a run whose standard output carries other bytes (a picture).
+    virtual void writeToStandardError() {}
+    // For a status bar that follows an engine: a rendered line that repeats
+    // the one before it is not written again.
+    virtual void collapseRepeats() {}
+    // The engine is gone: a rendered bar is emptied by one empty line.
+    virtual void clearLine() {}
+
+    // A template that has been read (even in part) renders; otherwise
+    // structured output is JSON Lines, and plain output the text lines.
+    static std::unique_ptr<ReportPrinter> make(bool structured, const OutputTemplate &format);
+
+protected:
+    // One complete line per call, flushed at once, so a reader on a pipe
+    // sees every report as soon as it is known.
+    static void writeLine(QByteArray line, std::FILE *stream);
+};
+
+#endif

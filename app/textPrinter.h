@@ -1,0 +1,14 @@
+#ifndef TEXTPRINTER_H
+#define TEXTPRINTER_H
+
+#include "reportPrinter.h"
+
+// The text lines on standard error, one or more per report.
+class TextPrinter : public ReportPrinter
+{
+public:
+    void print(const Report &report) override;
+    std::FILE *stream() const override { return stderr; }
+};
+
+#endif
