@@ -227,13 +227,15 @@ bool EnginectlRun::waitForFinished()
         },
         runWaitMs);
     // Whatever the binary wrote before it exited is already on our side; a
-    // connection still open after the wait changes nothing.
-    (void)QTest::qWaitFor(
-        [&] {
-            collect();
-            return !connection || connection->state() != QAbstractSocket::ConnectedState;
-        },
-        runWaitMs);
+    // connection still open after the wait changes nothing. A binary still
+    // running keeps its connection, so there is nothing to wait for then.
+    if (finished)
+        (void)QTest::qWaitFor(
+            [&] {
+                collect();
+                return !connection || connection->state() != QAbstractSocket::ConnectedState;
+            },
+            runWaitMs);
     collect();
     return finished;
 }

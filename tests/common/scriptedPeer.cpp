@@ -44,17 +44,35 @@ bool ScriptedPeer::clientHasReadEverything()
     return pending == 0 && clientSocket->bytesAvailable() == 0;
 }
 
+bool ScriptedPeer::connectionClosed() const
+{
+    return !peerSocket || !clientSocket || peerSocket->state() != QAbstractSocket::ConnectedState
+           || clientSocket->state() != QAbstractSocket::ConnectedState;
+}
+
+void ScriptedPeer::collect()
+{
+    if (peerSocket)
+        received += peerSocket->readAll();
+}
+
 bool ScriptedPeer::send(const QByteArray &bytes)
 {
-    if (!peerSocket || !clientSocket)
+    if (connectionClosed())
         return false;
     const int readsBefore = clientReads;
     peerSocket->write(bytes);
     while (peerSocket->bytesToWrite() > 0)
         if (!peerSocket->waitForBytesWritten(peerWaitMs))
             return false;
-    return QTest::qWaitFor(
-        [&] { return clientReads > readsBefore && clientHasReadEverything(); }, peerWaitMs);
+    bool readEverything = false;
+    (void)QTest::qWaitFor(
+        [&] {
+            readEverything = clientSocket && clientReads > readsBefore && clientHasReadEverything();
+            return readEverything || connectionClosed();
+        },
+        peerWaitMs);
+    return readEverything;
 }
 
 bool ScriptedPeer::sendInPieces(const QByteArray &bytes, int pieceSize)
@@ -69,24 +87,24 @@ QByteArray ScriptedPeer::takeReceived(qsizetype size)
 {
     (void)QTest::qWaitFor(
         [&] {
-            if (peerSocket)
-                received += peerSocket->readAll();
-            return received.size() >= size;
+            collect();
+            return received.size() >= size || connectionClosed();
         },
         peerWaitMs);
+    collect();
     return std::exchange(received, QByteArray());
 }
 
 QByteArray ScriptedPeer::nextRequest()
 {
-    const bool complete = QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
-            if (peerSocket)
-                received += peerSocket->readAll();
-            return received.contains('\n');
+            collect();
+            return received.contains('\n') || connectionClosed();
         },
         peerWaitMs);
-    if (!complete)
+    collect();
+    if (!received.contains('\n'))
         return QByteArray();
     const qsizetype end = received.indexOf('\n');
     const QByteArray document = received.left(end);
@@ -96,11 +114,12 @@ QByteArray ScriptedPeer::nextRequest()
 
 bool ScriptedPeer::respond(const QByteArray &document)
 {
-    if (!peerSocket)
+    if (connectionClosed())
         return false;
     QSignalSpy ended(&client, &clControlInterface::endOfResponse);
     peerSocket->write(document + '\n');
-    return ended.wait(peerWaitMs);
+    return QTest::qWaitFor([&] { return !ended.isEmpty() || connectionClosed(); }, peerWaitMs)
+           && !ended.isEmpty();
 }
 
 void ScriptedPeer::disconnectClient()

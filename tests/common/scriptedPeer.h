@@ -16,7 +16,9 @@ class clControlInterface;
 constexpr int peerWaitMs = 5000;
 
 // The engine's end of one control connection on a free loopback port: takes the
-// request bytes the client writes and feeds it scripted response bytes.
+// request bytes the client writes and feeds it scripted response bytes. Every
+// wait ends early once either end has closed the connection, since nothing it
+// waits for can come after that.
 class ScriptedPeer
 {
 public:
@@ -32,7 +34,8 @@ public:
     QTcpSocket *connection() const { return peerSocket; }
 
     // Writes the bytes and returns once the client has read every one of them,
-    // so that one call is one read notification on the client's side.
+    // so that one call is one read notification on the client's side; false
+    // when the connection closed first.
     bool send(const QByteArray &bytes);
     // The same bytes in pieces of pieceSize bytes, each its own notification.
     bool sendInPieces(const QByteArray &bytes, int pieceSize);
@@ -42,7 +45,8 @@ public:
     QByteArray takeReceived(qsizetype size);
     // The next request document (one line, line feed removed); empty on timeout.
     QByteArray nextRequest();
-    // Sends a response document and waits until the client has decoded all of it.
+    // Sends a response document and waits until the client has decoded all of
+    // it; false when the connection closed first.
     bool respond(const QByteArray &document);
 
     // Closes the peer's end.
@@ -50,6 +54,9 @@ public:
 
 private:
     bool clientHasReadEverything();
+    bool connectionClosed() const;
+    // Reads what the client wrote so far into received.
+    void collect();
 
     clControlInterface &client;
     QHostAddress listenAddress;

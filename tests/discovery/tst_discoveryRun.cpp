@@ -23,10 +23,10 @@
 namespace {
 
 constexpr quint16 controlPort = 4321;
-// The run ends one second after it starts; anything near this means it hung.
-constexpr int runLimitMs = 5000;
-// A flood stops by itself after this long even if the run never ends.
-constexpr int floodLimitMs = 10000;
+// The run ends one second after it starts; one still running after this
+// hangs. Generous for a loaded machine and the sanitizers: the waits end
+// with the events they wait for.
+constexpr int runLimitMs = 60000;
 
 // An engine on the discovery group; several can share the port.
 struct Engine
@@ -54,7 +54,8 @@ struct Engine
     }
 };
 
-// Sends one datagram after another to the client until stopped.
+// Sends one datagram after another to the client until stopped, which is once
+// the run has ended.
 class Flood
 {
 public:
@@ -72,9 +73,7 @@ private:
     void run(const QByteArray &payload, quint16 port)
     {
         QUdpSocket socket;
-        QElapsedTimer clock;
-        clock.start();
-        while (!stopped && clock.elapsed() < floodLimitMs)
+        while (!stopped)
             socket.writeDatagram(payload, QHostAddress::LocalHost, port);
     }
 

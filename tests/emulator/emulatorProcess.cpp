@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 namespace {
-constexpr int startTimeoutMs = 10000;
+// A bound for a hang only: the wait ends once the emulator says it is ready
+// (or exits); under the sanitizers on a loaded machine that takes seconds.
+constexpr int startTimeoutMs = 30000;
 } // namespace
 
 EmulatorProcess::~EmulatorProcess()

@@ -1,6 +1,7 @@
 // Discovery end to end: enginectl --discover finds the emulator. Runs inside a
 // private network namespace whose loopback carries IPv4 multicast, so the
 // query never reaches a real network; skips where no namespace can be made.
+#include "enginectlRun.h"
 #include "jsonLines.h"
 
 #include <QProcess>
@@ -28,8 +29,8 @@ log=$(mktemp)
 "$1" --listen 127.0.0.1 --name 'Discovery Test Engine' 2>"$log" &
 emulator=$!
 trap 'kill $emulator 2>/dev/null; rm -f "$log"' EXIT
-for i in $(seq 100); do
-    grep -q 'discovery: answering on \[239' "$log" && break
+until grep -q 'discovery: answering on \[239' "$log"; do
+    kill -0 $emulator
     sleep 0.05
 done
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1
@@ -53,7 +54,8 @@ cat "$log"
     run.start(QStringLiteral("unshare"),
               {"-n", "--", "sh", "-c", script, "discovery", QStringLiteral(EMULATOR_PATH),
                QStringLiteral(ENGINECTL_PATH)});
-    QVERIFY(run.waitForFinished(30000));
+    // A bound for a hang only: the script's steps each end on an event.
+    QVERIFY(run.waitForFinished(clientDeadlineMs));
     const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
     QCOMPARE(run.exitCode(), 0);
     // The sender shows as 127.0.0.1, or IPv4-mapped on a dual-stack socket.

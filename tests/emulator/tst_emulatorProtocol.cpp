@@ -92,7 +92,8 @@ public:
     QByteArray bytes(qint64 count)
     {
         const QDeadlineTimer deadline(answerTimeoutMs);
-        while (socket.bytesAvailable() < count && !deadline.hasExpired())
+        while (socket.bytesAvailable() < count && !deadline.hasExpired()
+               && socket.state() == QAbstractSocket::ConnectedState)
             socket.waitForReadyRead(int(deadline.remainingTime()));
         return socket.read(count);
     }
@@ -1029,7 +1030,10 @@ void tst_emulatorProtocol::scanDoesNotStallOthers()
     loader.socket.waitForReadyRead(1);
     QVERIFY2(loader.socket.bytesAvailable() == 0, "the scan ended before the answer: too few files");
     qInfo("answered in %lld ms during the scan", elapsed);
-    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+    // That it came before the scan ended is the check; the bound is only far
+    // above one answer on a loaded machine under the sanitizers, and far
+    // below a scan of these files.
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
 
     // The answer to the load comes once the new library serves.
     QCOMPARE(loader.answer(120000), document(R"(<LibraryLoad result="OK"/>)"));

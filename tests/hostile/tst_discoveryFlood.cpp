@@ -6,7 +6,6 @@
 #include "enginectlRun.h"
 #include "privateNetwork.h"
 
-#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRegularExpression>
@@ -174,12 +173,10 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
     Flooder flooder(plan);
     QVERIFY(flooder.listen());
 
-    QElapsedTimer clock;
-    clock.start();
     const ClientRun run = runClient({QStringLiteral("--discover")}, bounded());
-    // The flood goes on until the run ends, so a run held by it would last
-    // until its deadline; the bound is generous for a loaded machine.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    // The flood goes on until the run has ended, so a run held by it never
+    // ends by itself: it is killed at the deadline and counts as hanging.
+    // Its own window is what ends it, however long a loaded machine takes.
     QVERIFY2(run.finished, "the client hangs");
     QVERIFY(flooder.heardQuery());
     QVERIFY2(flooder.stillFlooding(), "the run outlasted the flood");

@@ -29,14 +29,17 @@ QByteArray statusDocument(int state)
 
 // An engine on the control port that answers every status subscription with
 // a report of its current state and, if told to, pushes one every half
-// second as well; it counts the subscriptions it is sent.
+// second as well; it counts the subscriptions it is sent and its pushes.
 class StatusEngine : public QObject
 {
 public:
     explicit StatusEngine(bool pushes) : pushes(pushes)
     {
         connect(&server, &QTcpServer::newConnection, this, [this] { accept(); });
-        connect(&pushTimer, &QTimer::timeout, this, [this] { send(statusDocument(state)); });
+        connect(&pushTimer, &QTimer::timeout, this, [this] {
+            ++pushed;
+            send(statusDocument(state));
+        });
     }
     bool listen() { return server.listen(QHostAddress::LocalHost, controlPort); }
     QString errorString() const { return server.errorString(); }
@@ -54,6 +57,7 @@ public:
 
     int state = 0;
     int subscriptions = 0;
+    int pushed = 0;
     int connections = 0;
     bool answers = true;  // false: accepts and reads, never answers
 
@@ -164,8 +168,10 @@ void tst_followers::acrossStopAndPlay()
     QTRY_COMPARE_WITH_TIMEOUT(follower.output(), QByteArray("stopped\n"), runWaitMs);
 
     if (pushes) {
-        // Long past the follower's patience with a silent engine.
-        QTest::qWait(4500);
+        // Reports half a second apart for more than twice the follower's
+        // patience with a silent engine (two seconds), counted, not slept.
+        constexpr int pushesPastPatience = 9;
+        QTRY_VERIFY_WITH_TIMEOUT(engine.pushed >= pushesPastPatience, 3 * runWaitMs);
         QCOMPARE(engine.subscriptions, 1);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(engine.subscriptions >= 3, 3 * runWaitMs);
