@@ -890,9 +890,11 @@ void tst_emulatorProtocol::playlistsAreBoundedInBytes()
     QCOMPARE(peer.answer(), document(R"(<PlaylistDelete result="OK"/>)"));
     peer.send(document("<PlaylistUpload filename=\"many.m3u\">" + QByteArray("u\n").repeated(100000)
                        + "</PlaylistUpload>"));
-    QCOMPARE(peer.answer(), document(R"(<PlaylistUpload result="OK"/>)"));
+    // 100 000 entries take the emulator seconds under the sanitizers on a
+    // loaded machine; the bound only has to tell an answer from none.
+    QCOMPARE(peer.answer(6 * answerTimeoutMs), document(R"(<PlaylistUpload result="OK"/>)"));
     peer.send(document(R"(<PlaylistLoad name="many"/>)"));
-    QCOMPARE(peer.answer(), document(R"(<PlaylistLoad result="OK"/>)"));
+    QCOMPARE(peer.answer(6 * answerTimeoutMs), document(R"(<PlaylistLoad result="OK"/>)"));
     peer.send(add("http://radio.example/one.mp3"));
     QCOMPARE(peer.answer(),
              document(R"x(<PlaylistAdd result="Error" reason="the playlist is full (100000 entries)"/>)x"));

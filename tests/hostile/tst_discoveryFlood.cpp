@@ -67,6 +67,13 @@ struct FloodPlan
     QByteArrayList answers;
 };
 
+// Where the real answer goes in a burst of small malformed ones: all that
+// come before it fit in the client's receive queue, so the kernel never drops
+// it, and the client reads them well within its window even under the
+// sanitizers. Further in, whether it is dropped (a full queue drops) or read
+// in time would depend on how fast the client happens to read.
+constexpr int realAtInBurst = 200;
+
 // Every line the client may print for the flood: the engine, the first note
 // of each kind, and how many more of that kind were ignored.
 bool isExpectedLine(const QByteArray &line)
@@ -163,7 +170,7 @@ void tst_DiscoveryFlood::runEndsDespiteFlood_data()
     QTest::newRow("malformed answers as fast as they go")
         << FloodPlan{0, 200, 0, malformedAnswers()};
     QTest::newRow("real answer amid a burst of 10 000 malformed")
-        << FloodPlan{1000, 10000, 5000, smallMalformedAnswers()};
+        << FloodPlan{1000, 10000, realAtInBurst, smallMalformedAnswers()};
     QTest::newRow("6 000 attributes every 50 ms") << FloodPlan{50, 1, 2, {wideAnswer()}};
 }
 
@@ -197,7 +204,7 @@ void tst_DiscoveryFlood::runEndsDespiteFlood()
 // @NAME listens for its name through the whole window, whatever else arrives.
 void tst_DiscoveryFlood::nameFoundDespiteFlood()
 {
-    Flooder flooder(FloodPlan{1000, 10000, 5000, smallMalformedAnswers()});
+    Flooder flooder(FloodPlan{1000, 10000, realAtInBurst, smallMalformedAnswers()});
     QVERIFY(flooder.listen());
     QTcpServer engine;
     QVERIFY(engine.listen(QHostAddress::LocalHost, discoveryPort));
