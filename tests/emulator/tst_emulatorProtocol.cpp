@@ -34,7 +34,9 @@
 
 namespace {
 
-constexpr int answerTimeoutMs = 5000;
+// A bound for a hang, not a measure: every wait ends as soon as its answer
+// is there, and the sanitized emulator on a loaded machine may take seconds.
+constexpr int answerTimeoutMs = 30000;
 const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
 QByteArray document(const QByteArray &element)
