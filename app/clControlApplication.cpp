@@ -87,13 +87,3 @@ void clControlApplication::onConnectionLost()
     // A status bar shows nothing rather than what was playing.
     printer->clearLine();
 }
-
-void clControlApplication::fail(const QString &message, int status)
-{
-    run->fail(message, status);
-}
-
-void clControlApplication::finish(int status)
-{
-    run->finish(status);
-}

@@ -94,9 +94,6 @@ private:
     // Whether this report ends the run, and with which status: the one place
     // that decides it from what the engine said.
     std::optional<int> runEnd(const Report &report) const;
-    // The run's own, for the slots and the commands of several steps.
-    void fail(const QString &message, int status = ExitFailure);
-    void finish(int status);
 
     clControlInterface *interface;
     RunLifecycle *run;

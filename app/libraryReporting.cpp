@@ -2,6 +2,7 @@
 // library picture.
 #include "clControlApplication.h"
 #include "pictureFile.h"
+#include "runLifecycle.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void clControlApplication::onLibraryPicture(QString type, QByteArray picture)
     hand(std::move(report));
     if (!failure.isEmpty()) {
         reportError(QStringLiteral("%1: %2").arg(fileName, failure));
-        finish(ExitFailure);
+        run->finish(ExitFailure);
     }
 }
 

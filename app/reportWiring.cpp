@@ -42,7 +42,7 @@ void clControlApplication::reported(const Report &report)
 {
     printer->print(report);
     if (const std::optional<int> end = runEnd(report))
-        finish(*end);
+        run->finish(*end);
 }
 
 std::optional<int> clControlApplication::runEnd(const Report &report) const
