@@ -67,7 +67,7 @@ void RunLifecycle::onRetry()
         connectToEngine(invocation.host.host, invocation.host.port);
 }
 
-bool RunLifecycle::statusReported(int state)
+void RunLifecycle::statusReported(int state)
 {
     if (phase == Phase::Following) {
         // The subscription is answered: from now on silence is allowed.
@@ -76,7 +76,6 @@ bool RunLifecycle::statusReported(int state)
         if (reconnects())
             followStatus(state);
     }
-    return statusEnds(state);
 }
 
 bool RunLifecycle::statusEnds(int state) const

@@ -48,8 +48,8 @@ public:
     void engineFound(const QString &address, const QString &name);
     // The connection is made.
     void connected();
-    // A status report arrived; returns true when the run ends with its document.
-    bool statusReported(int state);
+    // A status report arrived: the wait for it is over; a follower keeps its subscription alive.
+    void statusReported(int state);
     // Whether a status report of this state ends the run.
     bool statusEnds(int state) const;
 
