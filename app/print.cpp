@@ -56,7 +56,36 @@ HeldOutput held;
 // waits stays small.
 constexpr std::size_t maxHeldBytes = 64 * 1024;
 
+// The prefix of the innermost LinePrefix, or none.
+const QByteArray *linePrefix = nullptr;
+
+// Writes a formatted line, the prefix before it and before each line it holds.
+void writePrefixed(const char *text, std::size_t length)
+{
+    QByteArray line;
+    line.reserve(qsizetype(length) + linePrefix->size() * 2 + 1);
+    line += *linePrefix;
+    for (std::size_t i = 0; i < length; ++i) {
+        line += text[i];
+        if (text[i] == '\n')
+            line += *linePrefix;
+    }
+    line += '\n';
+    writeOutput(stderr, line.constData(), size_t(line.size()));
+}
+
 } // namespace
+
+LinePrefix::LinePrefix(const QByteArray &prefix)
+    : outer(linePrefix)
+{
+    linePrefix = &prefix;
+}
+
+LinePrefix::~LinePrefix()
+{
+    linePrefix = outer;
+}
 
 void flushOutput()
 {
@@ -93,12 +122,20 @@ void print(const char *format, ...)
     }
     if (length < lineBufferSize - 1) {
         va_end(again);
+        if (linePrefix) {
+            writePrefixed(stackBuffer, size_t(length));
+            return;
+        }
         stackBuffer[length] = '\n';
         writeOutput(stderr, stackBuffer, size_t(length) + 1);
     } else {
         QByteArray line(length + 1, Qt::Uninitialized);
         std::vsnprintf(line.data(), size_t(length) + 1, format, again);
         va_end(again);
+        if (linePrefix) {
+            writePrefixed(line.constData(), size_t(length));
+            return;
+        }
         line[length] = '\n';
         writeOutput(stderr, line.constData(), size_t(length) + 1);
     }

@@ -18,6 +18,21 @@ void print(const char *format, ...)
 #endif
     ;
 
+// While one exists, every line print() writes (also each line after a line
+// feed inside its text) starts with these bytes: the engine a line is about,
+// when a run serves several.
+class LinePrefix
+{
+public:
+    explicit LinePrefix(const QByteArray &prefix);
+    ~LinePrefix();
+    LinePrefix(const LinePrefix &) = delete;
+    LinePrefix &operator=(const LinePrefix &) = delete;
+
+private:
+    const QByteArray *outer;
+};
+
 // Writes bytes to standard output or standard error and flushes them. A
 // reader that has gone away (EPIPE: `| head -1` has its line) ends the run
 // at once, silently, with status 0; any other failure (a full disk) is named
