@@ -5,7 +5,8 @@
 #include "reportPrinter.h"
 #include "runLifecycle.h"
 
-clControlApplication::clControlApplication(const GlobalOptions &options, QObject *parent)
+clControlApplication::clControlApplication(const GlobalOptions &options, const QString &engine,
+                                           QObject *parent)
     : QObject(parent),
       interface(new clControlInterface(this)),
       run(new RunLifecycle(*interface, options, this)),
@@ -31,6 +32,11 @@ clControlApplication::clControlApplication(const GlobalOptions &options, QObject
     if (!options.format.isEmpty())
         format.parse(options.format, &formatError);
     printer = ReportPrinter::make(options.json || !options.format.isEmpty(), format);
+    if (!engine.isNull()) {
+        printer->setEngine(engine);
+        run->serveOneOfSeveral();
+    }
+    checkedConnect(run, &RunLifecycle::ended, this, &clControlApplication::ended);
     checkedConnect(run, &RunLifecycle::commandDue, this, &clControlApplication::sendRequests);
     checkedConnect(run, &RunLifecycle::errorOccurred, this, &clControlApplication::reportError);
     checkedConnect(run, &RunLifecycle::warningOccurred, this, &clControlApplication::warn);

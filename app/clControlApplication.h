@@ -30,14 +30,20 @@ class clControlApplication : public QObject
     friend class Verb;
 
 public:
+    // engine: in a run that serves several engines, the one this serves, as
+    // every report names it; null in a run of one.
     explicit clControlApplication(const GlobalOptions &options = GlobalOptions(),
-                                  QObject *parent = nullptr);
+                                  const QString &engine = QString(), QObject *parent = nullptr);
     ~clControlApplication() override;
 
     void start(const Invocation &invocation);
     bool isFinished() const;
     int exitStatus() const;
     bool leavesLookupBehind() const;
+
+signals:
+    // This engine's run has ended (in a run of one, so has the process).
+    void ended(int status);
 
 protected slots:
     void onHostDiscovered(QString address, QString name, QString version);

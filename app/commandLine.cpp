@@ -1,6 +1,7 @@
 #include "commandLine.h"
 #include "controlProtocol.h"
 #include "exitStatus.h"
+#include "hostList.h"
 #include "locationList.h"
 #include "playlistFile.h"
 #include "values.h"
@@ -207,6 +208,11 @@ bool readHost(const QString &text, HostSpec *target, QString *error)
     return true;
 }
 
+namespace {
+// The command after the host.
+CommandLineError readRest(QStringList rest, Invocation *invocation);
+} // namespace
+
 CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation)
 {
     QStringList rest = arguments;
@@ -227,9 +233,26 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
         hostText = rest.takeFirst();
     }
     QString hostError;
-    if (!readHost(hostText, &invocation->host, &hostError))
+    if (!readHostList(hostText, &invocation->engines, &invocation->allEngines, &hostError))
         return usageError(hostError);
+    if (invocation->several()) {
+        // A picture is one file; two engines would write over each other.
+        const CommandLineError error = readRest(rest, invocation);
+        if (error.status == 0 && invocation->command
+            && (qstrcmp(invocation->command->name, "--cover") == 0
+                || qstrcmp(invocation->command->name, "--library-picture") == 0))
+            return usageError(QStringLiteral("%1 writes one engine's picture: give one host")
+                                  .arg(QLatin1String(invocation->command->name)));
+        return error;
+    }
+    invocation->host = invocation->engines.takeFirst();
+    return readRest(rest, invocation);
+}
 
+namespace {
+
+CommandLineError readRest(QStringList rest, Invocation *invocation)
+{
     if (rest.isEmpty())
         return {QStringLiteral("empty argument list"), ExitUsage, true};
 
@@ -251,6 +274,8 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
 
     return readQueue(rest, invocation);
 }
+
+} // namespace
 
 CommandLineError applyPictureOutput(const QString &output, Invocation *invocation)
 {

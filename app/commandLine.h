@@ -14,6 +14,9 @@ struct HostSpec
     QString host;       // a name or address, without brackets or port
     quint16 port = 0;
     QString engineName; // @NAME: found by discovery
+    // Discovery has found the engine already: host and port are its address,
+    // and a reconnection goes there again.
+    bool found = false;
 };
 
 // The whole command line, read and checked before anything touches the network.
@@ -21,6 +24,12 @@ struct Invocation
 {
     bool discover = false;
     HostSpec host;
+    // A run that serves several engines: the hosts as typed, each once, and
+    // whether every engine that answers discovery is served too ("@all").
+    // host is then the one engine a copy of the invocation is for.
+    QList<HostSpec> engines;
+    bool allEngines = false;
+    bool several() const { return allEngines || engines.size() > 1; }
     const CommandRow *command = nullptr;
     CommandValues values;
 

@@ -246,7 +246,8 @@ QByteArray helpText(const char *program)
         "port " + QByteArray::number(protocol::controlPort) + ", one line per decoded item on standard error.\n"
         "\n"
         "HOST is a name or address, HOST:PORT, [IPV6]:PORT, or @NAME for the engine\n"
-        "that gives NAME in discovery.\n"
+        "that gives NAME in discovery. Several engines: HOST,HOST,... or @all for\n"
+        "every engine that answers discovery; each line then starts with its engine.\n"
         "\n"
         "Global options (anywhere on the command line):\n"
         + globalOptionsHelp() +

@@ -39,6 +39,8 @@ void RunLifecycle::startFollowing()
     resubscribeTimer = new QTimer(this);
     resubscribeTimer->setSingleShot(true);
     checkedConnect(resubscribeTimer, &QTimer::timeout, this, &RunLifecycle::onResubscribe);
+    if (oneOfSeveral)
+        return;
     terminationWatcher = new TerminationWatcher(this);
     checkedConnect(terminationWatcher, &TerminationWatcher::terminationRequested, this,
             &RunLifecycle::onTerminationSignal);
@@ -61,7 +63,7 @@ void RunLifecycle::onRetry()
 {
     if (finished)
         return;
-    if (!invocation.host.engineName.isEmpty())
+    if (!invocation.host.engineName.isEmpty() && !invocation.host.found)
         startDiscovery();
     else
         connectToEngine(invocation.host.host, invocation.host.port);

@@ -1,6 +1,7 @@
 #include "jsonPrinter.h"
 #include "jsonLine.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -9,9 +10,14 @@ namespace {
 struct JsonFields
 {
     JsonLine &line;
+    // "engine" names the engine the object is about: an answer's own field
+    // of that name (GetInfo's) is written as "engine_info".
+    bool engineNamed = false;
 
     template <class T> void operator()(const char *key, const T &value)
     {
+        if (engineNamed && std::strcmp(key, "engine") == 0)
+            key = "engine_info";
         if constexpr (std::is_same_v<T, bool>)
             line.flag(key, value);
         else if constexpr (std::is_same_v<T, qulonglong>)
@@ -28,7 +34,7 @@ struct JsonFields
             line.null(key);
         else {
             line.beginObject(key);
-            value.fields(*this);
+            value.fields(JsonFields{line});
             line.endObject();
         }
     }
@@ -38,12 +44,14 @@ struct JsonFields
 
 } // namespace
 
-QByteArray JsonPrinter::object(const Report &report)
+QByteArray JsonPrinter::object(const Report &report, const QString &engine)
 {
     return std::visit(
-        [](const auto &r) {
+        [&](const auto &r) {
             JsonLine line(r.type);
-            r.fields(JsonFields{line});
+            if (!engine.isNull())
+                line.text("engine", engine);
+            r.fields(JsonFields{line, !engine.isNull()});
             return line.finished();
         },
         report);
@@ -51,5 +59,5 @@ QByteArray JsonPrinter::object(const Report &report)
 
 void JsonPrinter::print(const Report &report)
 {
-    writeLine(object(report), out);
+    writeLine(object(report, engine), out);
 }

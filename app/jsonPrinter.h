@@ -14,8 +14,9 @@ public:
     std::FILE *stream() const override { return out; }
     void writeToStandardError() override { out = stderr; }
 
-    // The report's object, closed, without line feed.
-    static QByteArray object(const Report &report);
+    // The report's object, closed, without line feed; with the engine it is
+    // about when that is not null.
+    static QByteArray object(const Report &report, const QString &engine = QString());
 
 private:
     std::FILE *out = stdout;

@@ -2,6 +2,7 @@
 #include "clControlApplication.h"
 #include "commandLine.h"
 #include "commandTable.h"
+#include "engineFleet.h"
 #include "globalOptions.h"
 #include "outputTemplate.h"
 #include "reportPrinter.h"
@@ -85,6 +86,19 @@ int main(int argc, char *argv[])
     // The core application adopts the user's locale; printed numbers keep
     // their point whatever it is.
     std::setlocale(LC_NUMERIC, "C");
+    if (invocation.several()) {
+        EngineFleet fleet(options);
+        fleet.start(invocation);
+        if (!fleet.isFinished())
+            core.exec();
+        // The statuses are read when every engine's last event is done.
+        const int status = fleet.exitStatus();
+        if (fleet.leavesLookupBehind()) {
+            flushOutput();
+            ::_exit(status);
+        }
+        return status;
+    }
     clControlApplication application(options);
     application.start(invocation);
     const int status = application.isFinished() ? application.exitStatus() : core.exec();

@@ -328,11 +328,17 @@ bool OutputTemplate::parsePlaceholder(const QString &inside, QString *error)
 }
 
 QByteArray OutputTemplate::field(const Report &report, const QStringList &path,
-                                 Conversion conversion)
+                                 Conversion conversion, const QString &engine)
 {
     const ValueText text{ValueText::Conversion(conversion)};
     if (path.size() == 1 && path.first() == QLatin1String("type"))
         return text(QString::fromLatin1(reportType(report)));
+    if (!engine.isNull() && path.size() == 1) {
+        if (path.first() == QLatin1String("engine"))
+            return text(engine);
+        if (path.first() == QLatin1String("engine_info"))
+            return field(report, {QStringLiteral("engine")}, conversion, QString());
+    }
     return std::visit(
         [&](const auto &r) {
             FieldFinder finder{path, 0, text};
@@ -342,7 +348,7 @@ QByteArray OutputTemplate::field(const Report &report, const QStringList &path,
         report);
 }
 
-QByteArray OutputTemplate::render(const Report &report) const
+QByteArray OutputTemplate::render(const Report &report, const QString &engine) const
 {
     QByteArray line;
     for (const Part &part : parts) {
@@ -355,7 +361,7 @@ QByteArray OutputTemplate::render(const Report &report) const
                 line += printable(choice.text);
                 break;
             }
-            const QByteArray shown = field(report, choice.path, choice.conversion);
+            const QByteArray shown = field(report, choice.path, choice.conversion, engine);
             if (!shown.isEmpty()) {
                 line += shown;
                 break;

@@ -22,13 +22,16 @@ public:
     // report's fields: each shows as it reads in the report's JSON object. A
     // field the report does not have renders empty; text values are escaped
     // like the text lines, so nothing breaks the line.
-    QByteArray render(const Report &report) const;
+    // In a run of several engines, engine names the one the report is about:
+    // {engine} is that name, and an answer's own field of that name
+    // {engine_info}.
+    QByteArray render(const Report &report, const QString &engine = QString()) const;
 
 private:
     enum class Conversion { None, Time, Name };
     // The field at this path, rendered; empty when the report has none.
     static QByteArray field(const Report &report, const QStringList &path,
-                            Conversion conversion);
+                            Conversion conversion, const QString &engine);
     // One choice of a placeholder: a field with its conversion, or quoted text.
     struct Choice
     {

@@ -14,6 +14,12 @@ std::unique_ptr<ReportPrinter> ReportPrinter::make(bool structured, const Output
     return std::make_unique<TextPrinter>();
 }
 
+void ReportPrinter::setEngine(const QString &label)
+{
+    engine = label;
+    enginePrefix = printable(label) + ": ";
+}
+
 void ReportPrinter::writeLine(QByteArray line, std::FILE *stream)
 {
     line += '\n';

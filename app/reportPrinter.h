@@ -29,11 +29,21 @@ public:
     // The engine is gone: a rendered bar is emptied by one empty line.
     virtual void clearLine() {}
 
+    // In a run that serves several engines, every report says which one it
+    // is about: a text line starts with "LABEL: ", a JSON object has
+    // "engine", a template {engine}.
+    void setEngine(const QString &label);
+    // "LABEL: " for a line written outside the printer, or empty.
+    const QByteArray &linePrefix() const { return enginePrefix; }
+
     // A template that has been read (even in part) renders; otherwise
     // structured output is JSON Lines, and plain output the text lines.
     static std::unique_ptr<ReportPrinter> make(bool structured, const OutputTemplate &format);
 
 protected:
+    QString engine;          // null in a run of one engine
+    QByteArray enginePrefix; // "LABEL: " as printed, or empty
+
     // One complete line per call, flushed at once, so a reader on a pipe
     // sees every report as soon as it is known.
     static void writeLine(QByteArray line, std::FILE *stream);

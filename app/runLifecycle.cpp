@@ -61,9 +61,9 @@ void RunLifecycle::start(const Invocation &invocation, FILE *reports)
     }
     if (reconnects())
         startFollowing();
-    if (invocation.command && invocation.command->follows)
+    if (invocation.command && invocation.command->follows && !oneOfSeveral)
         watchReader(reports);
-    if (invocation.discover || !invocation.host.engineName.isEmpty()) {
+    if (invocation.discover || (!invocation.host.engineName.isEmpty() && !invocation.host.found)) {
         startDiscovery();
         return;
     }
@@ -249,8 +249,27 @@ void RunLifecycle::finish(int status)
 {
     if (this->status == ExitSuccess)
         this->status = status;
+    const bool first = !finished;
     finished = true;
     watchdog->stop();
+    if (first)
+        emit ended(this->status);
+    if (oneOfSeveral) {
+        // The others go on: nothing more of this engine may be heard or shown.
+        if (discoveryWindow->isActive()) {
+            discoveryWindow->stop();
+            engine.stopDiscovery();
+        }
+        if (retryTimer)
+            retryTimer->stop();
+        if (resubscribeTimer)
+            resubscribeTimer->stop();
+        // Not at once: the decoder may be inside the answer that ended the run.
+        clControlInterface *connection = &engine;
+        QMetaObject::invokeMethod(
+            connection, [connection] { connection->abortConnection(); }, Qt::QueuedConnection);
+        return;
+    }
     // Before the event loop runs, exit() would be lost; main looks at
     // isFinished() instead of starting the loop.
     QCoreApplication::exit(this->status);

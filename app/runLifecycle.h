@@ -27,6 +27,12 @@ public:
                  QObject *parent = nullptr);
     ~RunLifecycle() override;
 
+    // The run serves one engine of several: the end of this engine's run is
+    // signalled, not the process's; signals and the reader are watched for
+    // all of them together.
+    void serveOneOfSeveral() { oneOfSeveral = true; }
+    bool isOneOfSeveral() const { return oneOfSeveral; }
+
     // reports: the stream the run's lines go to; a follower watches whether
     // its reader is still there.
     void start(const Invocation &invocation, FILE *reports);
@@ -73,6 +79,8 @@ signals:
     void warningOccurred(QString message);
     // A follower gave up its connection and will try again.
     void connectionLost();
+    // The run has ended (said once; a later failure may still change exitStatus).
+    void ended(int status);
 
 private slots:
     void onAuthenticated();
@@ -124,6 +132,7 @@ private:
     TerminationWatcher *terminationWatcher = nullptr;
     bool finished = false;
     int status = ExitSuccess;
+    bool oneOfSeveral = false;
 };
 
 #endif

@@ -5,12 +5,15 @@
 void TemplatePrinter::print(const Report &report)
 {
     if (std::holds_alternative<ErrorReport>(report) || std::holds_alternative<UsageReport>(report)) {
-        TextPrinter().print(report);
+        TextPrinter text;
+        if (!engine.isNull())
+            text.setEngine(engine);
+        text.print(report);
         return;
     }
     if (const auto *result = std::get_if<ResultReport>(&report); result && result->ok())
         return;
-    QByteArray rendered = format.render(report);
+    QByteArray rendered = format.render(report, engine);
     if (collapsing) {
         if (rendered == lastRendered)
             return;
@@ -21,8 +24,12 @@ void TemplatePrinter::print(const Report &report)
 
 void TemplatePrinter::clearLine()
 {
-    if (lastRendered && lastRendered->isEmpty())
+    // Of several engines, the one that is gone keeps its line, with nothing
+    // but its name known.
+    const QByteArray cleared = engine.isNull() ? QByteArray("")
+                                               : format.render(WarningReport{}, engine);
+    if (lastRendered && *lastRendered == cleared)
         return;
-    lastRendered = QByteArray("");
-    writeLine(QByteArray(), out);
+    lastRendered = cleared;
+    writeLine(cleared, out);
 }

@@ -165,5 +165,10 @@ void line(const UsageReport &r)
 
 void TextPrinter::print(const Report &report)
 {
+    if (!enginePrefix.isEmpty()) {
+        const LinePrefix prefix(enginePrefix);
+        std::visit([](const auto &r) { line(r); }, report);
+        return;
+    }
     std::visit([](const auto &r) { line(r); }, report);
 }

@@ -26,7 +26,7 @@ public:
     void answersRead() override
     {
         const QVariantHash &m = status.metadata;
-        QByteArray line = currentLine(status.state, m.value(QStringLiteral("artist")).toString(),
+        QByteArray line = linePrefix() + currentLine(status.state, m.value(QStringLiteral("artist")).toString(),
                                       m.value(QStringLiteral("song")).toString(),
                                       m.value(QStringLiteral("uri")).toString(), status.position,
                                       status.length);

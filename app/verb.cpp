@@ -1,5 +1,6 @@
 #include "verb.h"
 #include "clControlInterface.h"
+#include "reportPrinter.h"
 #include "runLifecycle.h"
 
 #include <QTimer>
@@ -14,6 +15,11 @@ Verb::Verb(clControlApplication &application) : QObject(&application), applicati
 bool Verb::structuredOutput(const clControlApplication &application)
 {
     return application.options.json || !application.options.format.isEmpty();
+}
+
+const QByteArray &Verb::linePrefix() const
+{
+    return application.printer->linePrefix();
 }
 
 void Verb::readStatus()

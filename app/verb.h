@@ -25,6 +25,8 @@ public:
 
     // True under --json or --format.
     static bool structuredOutput(const clControlApplication &application);
+    // What starts each line about this engine in a run of several, or nothing.
+    const QByteArray &linePrefix() const;
 
 protected:
     // What a Status answer said; received stays false when none came.

@@ -1,0 +1,81 @@
+#ifndef ENGINEFLEET_H
+#define ENGINEFLEET_H
+
+#include "commandLine.h"
+#include "exitStatus.h"
+#include "globalOptions.h"
+#include "outputTemplate.h"
+#include "reports.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <cstdio>
+
+class QTimer;
+class clControlApplication;
+class clControlInterface;
+
+// A run that serves several engines at once, in the one event loop: each
+// engine gets an application of its own (its connection, timeout, keys and
+// authentication gate, its printer naming it), one discovery window finds
+// every @NAME and, for "@all", every engine that answers. The run ends when
+// every engine's run has; one engine's failure never stops the others.
+class EngineFleet : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EngineFleet(const GlobalOptions &options, QObject *parent = nullptr);
+    ~EngineFleet() override;
+
+    void start(const Invocation &invocation);
+    // True once every engine's run has ended, possibly before the event loop started.
+    bool isFinished() const { return finished; }
+    // The gravest of the engines' statuses: a failure (2) outranks a
+    // rejection (3), which outranks success.
+    int exitStatus() const;
+    bool leavesLookupBehind() const;
+
+private slots:
+    void onEngineFound(QString address, QString name, QString version);
+    void onDiscoveryError(QString message);
+    void onDiscoveryWindowEnd();
+    void onEngineEnded();
+    void onReaderCheck();
+    void onTerminationSignal();
+
+private:
+    // Starts serving one engine; label names it on every line.
+    void serve(HostSpec host, const QString &label);
+    // The label of an engine found by "@all": its name, unless another has it.
+    QString labelFor(const QString &address, const QString &name) const;
+    // A line of the run itself (engine null) or about an engine not served.
+    void report(const Report &report, const QString &engine = QString());
+    void noteStatus(int engineStatus);
+    void endIfDone();
+    void finish();
+
+    GlobalOptions options;
+    OutputTemplate format;
+    Invocation invocation;
+    QList<clControlApplication *> engines;
+    QSet<QString> served;            // engineKey of every engine served
+    QSet<QString> labels;            // the labels in use
+    QHash<QString, HostSpec> wanted; // @NAMEs not found yet, by their name in lower case
+    clControlInterface *finder = nullptr;
+    QTimer *discoveryWindow;
+    QTimer *readerCheck = nullptr;
+    FILE *reports = nullptr; // the stream whose reader a follower watches
+    bool discovering = false;
+    int answers = 0;         // engines that answered discovery
+    bool limitNoted = false; // more engines answered than a run serves
+    bool finished = false;
+    bool readerGone = false; // the output's reader left: the run ends well
+    int status = ExitSuccess; // the run's own: paths that name no file, discovery
+};
+
+#endif
