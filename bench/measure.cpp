@@ -5,10 +5,17 @@
 // CPU time (user + system) and wall time, and the largest resident-memory
 // high-water mark. Fails when a run fails, so a broken benchmark cannot pass
 // for a fast one.
+//   measure once FILE [SECONDS] -- PROGRAM [ARGUMENT...]
+// runs one command once with its output in FILE, for a caller that checks
+// what it printed; after SECONDS it is sent SIGINT, as a user ends a
+// follower. Prints "cpu_ms wall_ms peak_rss_kib exit_status" whatever the
+// status.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -31,20 +38,33 @@ double milliseconds(const timeval &time)
     return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
 }
 
-Run runOnce(char **command)
+pid_t runningChild = 0;
+
+void interruptChild(int)
+{
+    kill(runningChild, SIGINT);
+}
+
+Run runOnce(char **command, const char *output = "/dev/null", unsigned seconds = 0)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execv(command[0], command);
+        const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execvp(command[0], command);
         _exit(127);
+    }
+    if (seconds > 0) {
+        runningChild = child;
+        std::signal(SIGALRM, interruptChild);
+        alarm(seconds);
     }
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
     const auto end = std::chrono::steady_clock::now();
     return {milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
             std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss,
@@ -82,8 +102,28 @@ std::vector<Command> parseCommands(int argc, char **argv)
 
 } // namespace
 
+int runAlone(int argc, char **argv)
+{
+    int first = 3;
+    unsigned seconds = 0;
+    if (argc > 4 && std::string(argv[3]) != "--")
+        seconds = unsigned(std::atoi(argv[first++]));
+    if (argc < first + 2 || std::string(argv[first]) != "--") {
+        std::fprintf(stderr, "usage: %s once FILE [SECONDS] -- PROGRAM [ARGUMENT...]\n", argv[0]);
+        return 2;
+    }
+    std::vector<char *> command(argv + first + 1, argv + argc);
+    command.push_back(nullptr);
+    const Run run = runOnce(command.data(), argv[2], seconds);
+    std::printf("%.1f %.1f %ld %d\n", run.cpuMs, run.wallMs, run.peakKib,
+                WIFEXITED(run.status) ? WEXITSTATUS(run.status) : 128 + WTERMSIG(run.status));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "once")
+        return runAlone(argc, argv);
     std::vector<Command> commands = parseCommands(argc, argv);
     const bool valid = argc > 3 && !commands.empty()
                        && std::all_of(commands.begin(), commands.end(),

@@ -21,8 +21,9 @@ DiscoveryResponder::DiscoveryResponder(const QString &name, const QString &versi
 {
 }
 
-bool DiscoveryResponder::start(quint16 port)
+bool DiscoveryResponder::start(quint16 port, const QList<QHostAddress> &listeningAddresses)
 {
+    listening = listeningAddresses;
     const bool v4 = open(false, port) != nullptr;
     const bool v6 = open(true, port) != nullptr;
     return v4 || v6;
@@ -58,12 +59,57 @@ void DiscoveryResponder::answer(QUdpSocket *socket)
         const QNetworkDatagram datagram = socket->receiveDatagram(maxQueryBytes);
         if (!datagram.isValid() || !isQuery(datagram.data()))
             continue;
-        socket->writeDatagram(reply(name, version), datagram.senderAddress(),
-                              quint16(datagram.senderPort()));
+        replySocket(socket, datagram.senderAddress())
+            ->writeDatagram(reply(name, version), datagram.senderAddress(),
+                            quint16(datagram.senderPort()));
         emulog::detail(QStringLiteral("discovery query from [%1]:%2")
                            .arg(datagram.senderAddress().toString())
                            .arg(datagram.senderPort()));
     }
+}
+
+// A listening address of the querier's family, on loopback when the querier
+// is (the system refuses a loopback source towards another host); null (the
+// system's choice) when the emulator listens on an any-address or on none
+// that fits.
+QHostAddress DiscoveryResponder::sourceFor(const QHostAddress &querier) const
+{
+    bool isV4 = false;
+    const QHostAddress peer(querier.toIPv4Address(&isV4));
+    const QHostAddress &to = isV4 ? peer : querier;
+    for (const QHostAddress &address : listening) {
+        if (address == QHostAddress(QHostAddress::Any) || address == QHostAddress(QHostAddress::AnyIPv4)
+            || address == QHostAddress(QHostAddress::AnyIPv6))
+            return {};
+    }
+    for (const QHostAddress &address : listening) {
+        if (address.protocol() == to.protocol() && address.isLoopback() == to.isLoopback())
+            return address;
+    }
+    return {};
+}
+
+// The system takes the source of a datagram from the address its socket is
+// bound to (a source given with the datagram is not honoured everywhere), so
+// answers from a listening address leave from a socket bound to it, on a
+// port of the system's choice: the client reads only the address.
+QUdpSocket *DiscoveryResponder::replySocket(QUdpSocket *groupSocket, const QHostAddress &querier)
+{
+    const QHostAddress source = sourceFor(querier);
+    if (source.isNull())
+        return groupSocket;
+    QUdpSocket *&socket = replySockets[source];
+    if (!socket) {
+        socket = new QUdpSocket(this);
+        if (!socket->bind(source, 0)) {
+            emulog::info(QStringLiteral("discovery: cannot answer from %1: %2")
+                             .arg(source.toString(), socket->errorString()));
+            delete socket;
+            replySockets.remove(source);
+            return groupSocket;
+        }
+    }
+    return socket;
 }
 
 bool DiscoveryResponder::isQuery(const QByteArray &datagram)

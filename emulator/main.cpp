@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         return 2;
 
     DiscoveryResponder discovery(engine.name, engine.version);
-    if (options.discovery && !discovery.start(options.port))
+    if (options.discovery && !discovery.start(options.port, options.listen))
         emulog::info(QStringLiteral("discovery: not available on this host"));
 
     emulog::info(QStringLiteral("ready"));

@@ -14,7 +14,25 @@ class tst_emulatorDiscovery : public QObject
 
 private slots:
     void discoverFindsTheEmulator();
+    void eachEmulatorAnswersFromItsAddress();
 };
+
+namespace {
+
+// Why no namespace can be made here, or empty.
+QString namespaceMissing()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-n", "true"});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return QStringLiteral("cannot create a network namespace here (needs root and unshare)");
+    probe.start(QStringLiteral("ip"), {"-V"});
+    if (!probe.waitForFinished() || probe.exitCode() != 0)
+        return QStringLiteral("the ip tool (iproute2) is missing");
+    return {};
+}
+
+} // namespace
 
 void tst_emulatorDiscovery::discoverFindsTheEmulator()
 {
@@ -42,13 +60,9 @@ XDG_CONFIG_HOME=$(mktemp -d) "$2" @Nobody --get-info 2>&1 || echo "status $?"
 echo "--- emulator log"
 cat "$log"
 )");
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {"-n", "true"});
-    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        QSKIP("cannot create a network namespace here (needs root and unshare)");
-    probe.start(QStringLiteral("ip"), {"-V"});
-    if (!probe.waitForFinished() || probe.exitCode() != 0)
-        QSKIP("the ip tool (iproute2) is missing");
+    const QString missing = namespaceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
 
     QProcess run;
     run.start(QStringLiteral("unshare"),
@@ -95,6 +109,43 @@ cat "$log"
     if (report.startsWith(QLatin1String("skip: ")))
         QSKIP(qPrintable(report));
     QVERIFY2(report.isEmpty(), qPrintable(report));
+}
+
+// Emulators on one machine, each listening on its own loopback address, are
+// told apart by discovery: each answer comes from the address its emulator
+// listens on, not from whatever address the system picks for the shared port.
+void tst_emulatorDiscovery::eachEmulatorAnswersFromItsAddress()
+{
+    const QString script = QStringLiteral(R"(
+set -e
+ip link set lo up
+ip route add 224.0.0.0/4 dev lo src 127.0.0.1
+logs=$(mktemp -d)
+pids=
+trap 'kill $pids 2>/dev/null; rm -rf "$logs"' EXIT
+for n in 2 3; do
+    "$1" --listen 127.0.0.$n --name "Engine $n" 2>"$logs/$n" &
+    pids="$pids $!"
+done
+for n in 2 3; do
+    until grep -qs 'discovery: answering on \[239' "$logs/$n"; do sleep 0.05; done
+done
+XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1 | sort
+)");
+    const QString missing = namespaceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QProcess run;
+    run.start(QStringLiteral("unshare"),
+              {"-n", "--", "sh", "-c", script, "discovery", QStringLiteral(EMULATOR_PATH),
+               QStringLiteral(ENGINECTL_PATH)});
+    QVERIFY(run.waitForFinished(clientDeadlineMs));
+    const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    QVERIFY2(run.exitCode() == 0, qPrintable(output));
+    static const QRegularExpression version(QStringLiteral(R"( - \d+\.\d+\.\d+$)"),
+                                            QRegularExpression::MultilineOption);
+    QCOMPARE(QString(output).remove(version),
+             QStringLiteral("[127.0.0.2] 'Engine 2'\n[127.0.0.3] 'Engine 3'\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_emulatorDiscovery)

@@ -120,6 +120,15 @@ run_cases() { # MODE
         "enginectl host --fade -3 ||*"
         "enginectl host --library-picture x --output $media/pl|$media/playlist.m3u|"
         "enginectl host --cu|--current|--cover"
+        "enginectl @a|@all|@Kitchen"
+        "enginectl @|@all @Kitchen|"
+        "enginectl kitchen,|kitchen,@all kitchen,@Kitchen kitchen,host-a.lan|"
+        "enginectl kitchen,@Ki|@Kitchen|kitchen-2 @all"
+        "enginectl kitchen,[::1]:4322,@a|@all|@Kitchen"
+        "enginectl kitchen,192.0.2.9:4400,ho|4400,host-a.lan|@all"
+        "enginectl @all,host-|@all,host-a.lan|@Kitchen"
+        "enginectl kitchen,@all --set-i|--set-invert|"
+        "enginectl kitchen,@Kitchen --set-random |0 1|"
     )
     local entry line want unwanted candidate offered
     set -f

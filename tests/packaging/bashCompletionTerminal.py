@@ -25,7 +25,11 @@ with open(rc, "w") as f:
 # What is typed, then the line bash must show after the tab.
 cases = [("enginectl @Ki", "enginectl @Kitchen "),
          ("enginectl @Liv", "enginectl @Living\\ Room "),
-         ("enginectl --json @K", "enginectl --json @Kitchen ")]
+         ("enginectl --json @K", "enginectl --json @Kitchen "),
+         ("enginectl @a", "enginectl @all "),
+         ("enginectl kitchen,@Ki", "enginectl kitchen,@Kitchen "),
+         ("enginectl 192.0.2.9:4400,@Liv", "enginectl 192.0.2.9:4400,@Living\\ Room "),
+         ("enginectl @Kitchen,@Liv", "enginectl @Kitchen,@Living\\ Room ")]
 
 failed = 0
 for typed, expected in cases:

@@ -63,6 +63,13 @@ enginectl host --replace a.flac $scratch/media/t|track.flac|--get-info
 enginectl host --cover $scratch/media/pl|playlist.m3u|
 enginectl host --library-picture x --output $scratch/media/pl|playlist.m3u|
 enginectl host --cu|--current|--get-info
+enginectl @a|@all|Kitchen
+enginectl @|all Kitchen|host-a.lan
+enginectl kitchen,|@all @Kitchen host-a.lan|--get-info
+enginectl kitchen,@Ki|kitchen,@Kitchen|Living
+enginectl kitchen,[::1]:4322,@a|kitchen,[::1]:4322,@all|Kitchen
+enginectl @all,host-|@all,host-a.lan|Kitchen
+enginectl kitchen,@all --set-i|--set-invert|--set-mode
 CASES
 
 cat > "$scratch/drive.zsh" <<'DRIVE'
