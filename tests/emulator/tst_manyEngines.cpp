@@ -157,7 +157,8 @@ for n in 2 3 4; do "$client" 127.0.0.$n --get-status 2>&1 | cut -d' ' -f1-2; don
 echo '--- json'
 "$client" @all --json --get-status
 echo '--- named'
-"$client" @room3,@Nobody,@all --get-info 2>&1 | cut -d/ -f4 || echo "status $?"
+"$client" @room3,@Nobody,@all --get-info >"$XDG_CONFIG_HOME/named" 2>&1 || echo "status $?"
+sed "s|: .*/|: |" "$XDG_CONFIG_HOME/named"
 )sh"),
                                           &status);
     QCOMPARE(status, 0);
