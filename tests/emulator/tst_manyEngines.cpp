@@ -36,10 +36,12 @@ client=$2
 pids=
 trap 'kill $pids 2>/dev/null || true' EXIT
 start() {
-    "$emulator" --listen 127.0.0.$1 --name Room$1 2>"$XDG_CONFIG_HOME/emulator$1.log" &
+    log=$XDG_CONFIG_HOME/emulator$1.log
+    : >"$log" # before the emulator's shell opens it, for the first look
+    "$emulator" --listen 127.0.0.$1 --name Room$1 2>"$log" &
     pids="$pids $!"
     eval "pid$1=$!"
-    until grep -q 'discovery: answering on \[239' "$XDG_CONFIG_HOME/emulator$1.log"; do
+    until grep -q 'discovery: answering on \[239' "$log"; do
         sleep 0.05
     done
 }
