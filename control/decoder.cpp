@@ -130,7 +130,7 @@ void clControlInterface::feed(QByteArrayView bytes)
             continue;
         }
         const char *data = receiveBuffer.constData();
-        at += markupScanner.quietRun(data + at, data + receiveBuffer.size());
+        at += markupScanner.quietRun(data + at, data + receiveBuffer.size(), maxAttributes);
         if (at - fed > maxItemBytes) {
             refuse(QStringLiteral("response item longer than the limit of %1 bytes").arg(maxItemBytes));
             continue;

@@ -21,22 +21,34 @@ public:
     bool inText() const { return state == Text; }
     // Attribute values opened so far in the current (or last) start tag.
     int attributeCount() const { return attributes; }
-    // How many bytes from p on would change nothing that advance() reports:
-    // text up to a '<' or line feed, a quoted value up to its quote, the rest
-    // of a tag up to a quote or '>'. Most of a listing is such bytes, so the
-    // caller skips them without a call per byte.
-    qsizetype quietRun(const char *p, const char *end) const
+    // How many bytes from p on can be taken without anything advance()
+    // reports changing, but the attribute count below attributeLimit: text up
+    // to a '<' or line feed, the rest of a tag up to its '>' with its quoted
+    // values (each counted as advance() counts it). Most of a listing is such
+    // bytes, so the caller skips them without a call per byte, and still sees
+    // the value that takes the count over the limit through advance().
+    qsizetype quietRun(const char *p, const char *end, int attributeLimit)
     {
         const char *q = p;
         if (state == Text) {
             while (q != end && *q != '<' && *q != '\n')
                 ++q;
-        } else if (state == Tag && quote) {
-            const void *hit = std::memchr(q, quote, size_t(end - q));
-            q = hit ? static_cast<const char *>(hit) : end;
         } else if (state == Tag) {
-            while (q != end && *q != '"' && *q != '\'' && *q != '>')
-                ++q;
+            for (;;) {
+                if (quote) {
+                    const void *hit = std::memchr(q, quote, size_t(end - q));
+                    if (!hit)
+                        return end - p;
+                    q = static_cast<const char *>(hit) + 1;
+                    quote = 0;
+                }
+                while (q != end && *q != '"' && *q != '\'' && *q != '>')
+                    ++q;
+                if (q == end || *q == '>' || attributes >= attributeLimit)
+                    break;
+                quote = *q++;
+                ++attributes;
+            }
         }
         return q - p;
     }
