@@ -111,10 +111,13 @@ row "--library-get, the same 100 000 entries one per line ($lines lines) vs prin
 start_emulator
 mapfile -t m < <("$measure" "$runs" -- "$client" localhost --get-info -- "$bin/round-trip-floor" "$info_request")
 row "--get-info vs round-trip floor" "${m[0]}" "${m[1]}"
+info_rss=$(awk -v c="${m[0]}" -v f="${m[1]}" 'BEGIN { split(c, cv, " "); split(f, fv, " ")
+    printf "peak RSS of --get-info: client %.1f MiB, round-trip floor %.1f MiB", cv[3] / 1024, fv[3] / 1024 }')
 
 echo
 awk -v big="$library100k_cpu" -v small="$library10k_cpu" \
     'BEGIN { printf "library listing, 100 000 / 10 000 entries: %.2f times the CPU time\n", big / small }'
+echo "$info_rss"
 
 echo
 echo "| case | --json CPU ms | text CPU ms | CPU ratio | --json peak RSS MiB | text peak RSS MiB | RSS ratio |"
