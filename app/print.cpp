@@ -1,6 +1,10 @@
 #include "print.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +78,139 @@ void writePrefixed(const char *text, std::size_t length)
     writeOutput(stderr, line.constData(), size_t(line.size()));
 }
 
+// What a LineBuilder puts together.
+LineBuilder::Bytes builtLine;
+
+// Room for any integer in decimal, its sign included.
+constexpr std::size_t integerRoom = 24;
+
+// Room for any double in fixed notation: 309 digits before the point, a sign,
+// the point and the decimals a line asks for.
+constexpr std::size_t fixedRoom = 400;
+
+template <typename Integer> void appendInteger(LineBuilder::Bytes &bytes, Integer value)
+{
+    char *at = bytes.extend(integerRoom);
+    const auto result = std::to_chars(at, at + integerRoom, value);
+    bytes.size -= std::size_t(at + integerRoom - result.ptr);
+}
+
 } // namespace
+
+void LineBuilder::Bytes::grow(std::size_t n)
+{
+    const std::size_t wanted = std::max(size + n, std::max<std::size_t>(capacity * 2, 256));
+    std::unique_ptr<char[]> larger(new char[wanted]);
+    if (size > 0)
+        std::memcpy(larger.get(), data.get(), size);
+    data = std::move(larger);
+    capacity = wanted;
+}
+
+LineBuilder::LineBuilder()
+    : bytes(builtLine)
+{
+    bytes.size = 0;
+}
+
+namespace {
+
+// Copies UTF-16 to bytes while it is plain ASCII (printable or tab); returns
+// how many characters it copied. Four characters at a time in one 64-bit
+// word: all below 0x80, none below 0x20 and none 0x7f; a word that is not
+// plain (a tab, say) is looked at character by character.
+std::size_t copyPlain(char *out, const char16_t *chars, std::size_t count)
+{
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + i, sizeof word);
+        const bool ascii = (word & (0xff80 * lanes)) == 0;
+        const bool noLow = ((word + 0x60 * lanes) & (0x80 * lanes)) == 0x80 * lanes;
+        const bool noDelete = ((word + 0x01 * lanes) & (0x80 * lanes)) == 0;
+        if (!(ascii && noLow && noDelete))
+            break;
+        for (std::size_t k = 0; k < 4; ++k)
+            out[i + k] = char(word >> (16 * k));
+    }
+    for (; i < count; ++i) {
+        const char16_t c = chars[i];
+        if ((c < 0x20 && c != u'\t') || c >= 0x7f)
+            return i;
+        out[i] = char(c);
+    }
+    return i;
+}
+
+} // namespace
+
+LineBuilder &LineBuilder::value(const QString &text)
+{
+    // Plain ASCII goes straight in, byte for byte; anything else takes the
+    // full conversion and escaping.
+    const std::size_t count = std::size_t(text.size());
+    char *out = bytes.extend(count);
+    if (copyPlain(out, reinterpret_cast<const char16_t *>(text.constData()), count) != count) {
+        bytes.size -= count;
+        const QByteArray shown = printable(text);
+        std::memcpy(bytes.extend(std::size_t(shown.size())), shown.constData(),
+                    std::size_t(shown.size()));
+    }
+    return *this;
+}
+
+LineBuilder &LineBuilder::number(int value)
+{
+    appendInteger(bytes, value);
+    return *this;
+}
+
+LineBuilder &LineBuilder::number(unsigned value)
+{
+    appendInteger(bytes, value);
+    return *this;
+}
+
+LineBuilder &LineBuilder::number(long value)
+{
+    appendInteger(bytes, value);
+    return *this;
+}
+
+LineBuilder &LineBuilder::number(unsigned long long value)
+{
+    appendInteger(bytes, value);
+    return *this;
+}
+
+LineBuilder &LineBuilder::fixed(double value, int decimals)
+{
+    char *at = bytes.extend(fixedRoom);
+    std::size_t length;
+    if (std::isfinite(value)) {
+        // Exact, as printf is, and independent of the locale as printf is in
+        // the C numeric locale the client keeps.
+        const auto result = std::to_chars(at, at + fixedRoom, value, std::chars_format::fixed,
+                                          decimals);
+        length = std::size_t(result.ptr - at);
+    } else {
+        length = std::size_t(std::snprintf(at, fixedRoom, "%.*f", decimals, value));
+    }
+    bytes.size -= fixedRoom - length;
+    return *this;
+}
+
+void LineBuilder::write()
+{
+    if (linePrefix) {
+        writePrefixed(bytes.data.get(), bytes.size);
+    } else {
+        *bytes.extend(1) = '\n';
+        writeOutput(stderr, bytes.data.get(), bytes.size);
+    }
+    bytes.size = 0;
+}
 
 LinePrefix::LinePrefix(const QByteArray &prefix)
     : outer(linePrefix)

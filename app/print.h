@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 // Writes one line (printf-style, a line feed added) straight to standard
 // error: the text form of the answers and of the error messages. Help,
@@ -17,6 +19,60 @@ void print(const char *format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// A line put together piece by piece and written like print() writes it (the
+// prefix included): the lines of long listings, without a format to parse per
+// line. Numbers come out as printf's conversions would write them.
+class LineBuilder
+{
+public:
+    LineBuilder();
+    LineBuilder(const LineBuilder &) = delete;
+    LineBuilder &operator=(const LineBuilder &) = delete;
+
+    template <std::size_t N> LineBuilder &text(const char (&literal)[N])
+    {
+        std::memcpy(bytes.extend(N - 1), literal, N - 1);
+        return *this;
+    }
+    LineBuilder &character(char c)
+    {
+        *bytes.extend(1) = c;
+        return *this;
+    }
+    // The value as printable() shows it.
+    LineBuilder &value(const QString &text);
+    LineBuilder &number(int value);              // %d
+    LineBuilder &number(unsigned value);         // %u
+    LineBuilder &number(long value);             // %ld
+    LineBuilder &number(unsigned long long value); // %llu
+    LineBuilder &fixed(double value, int decimals); // %.Nf (%f is 6)
+
+    // Writes the line with its line feed; the builder is empty again.
+    void write();
+
+    // The line being built: one at a time, its room kept for the next.
+    struct Bytes
+    {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+
+        // Room for n more bytes at the end, already counted in the size.
+        char *extend(std::size_t n)
+        {
+            if (capacity - size < n)
+                grow(n);
+            char *at = data.get() + size;
+            size += n;
+            return at;
+        }
+        void grow(std::size_t n);
+    };
+
+private:
+    Bytes &bytes;
+};
 
 // While one exists, every line print() writes (also each line after a line
 // feed inside its text) starts with these bytes: the engine a line is about,

@@ -55,20 +55,29 @@ void line(const TransportReport &r)
     print("transport: %d \"%s\"", r.value, p(r.arg).constData());
 }
 
+// The lines of long listings are put together directly, in the formats the
+// others' printf conversions would give.
 void line(const DirectoryReport &r)
 {
-    print("directory %s [%s]:\n\t%s/%s/%s/%s/%s/%s (%u/%u/%u/%u) \"%s\"", p(r.path).constData(),
-          p(r.hash).constData(), p(r.artist).constData(), p(r.composer).constData(),
-          p(r.performer).constData(), p(r.album).constData(), p(r.genre).constData(),
-          p(r.date).constData(), r.rate, r.bits, r.channels, r.bitrate, p(r.cover).constData());
+    LineBuilder()
+        .text("directory ").value(r.path).text(" [").value(r.hash).text("]:\n\t")
+        .value(r.artist).character('/').value(r.composer).character('/').value(r.performer)
+        .character('/').value(r.album).character('/').value(r.genre).character('/').value(r.date)
+        .text(" (").number(r.rate).character('/').number(r.bits).character('/')
+        .number(r.channels).character('/').number(r.bitrate).text(") \"").value(r.cover)
+        .character('"')
+        .write();
 }
 
 void line(const FileReport &r)
 {
-    print("\tfile \"%s\" [%s] (%u):\n\t\t%s/%s/%s/%s/%s/%s (%f) \"%s\"", p(r.name).constData(),
-          p(r.hash).constData(), r.number, p(r.song).constData(), p(r.artist).constData(),
-          p(r.composer).constData(), p(r.performer).constData(), p(r.genre).constData(),
-          p(r.date).constData(), r.length, p(r.cover).constData());
+    LineBuilder()
+        .text("\tfile \"").value(r.name).text("\" [").value(r.hash).text("] (").number(r.number)
+        .text("):\n\t\t").value(r.song).character('/').value(r.artist).character('/')
+        .value(r.composer).character('/').value(r.performer).character('/').value(r.genre)
+        .character('/').value(r.date).text(" (").fixed(r.length, 6).text(") \"").value(r.cover)
+        .character('"')
+        .write();
 }
 
 void line(const PictureReport &r)
@@ -83,33 +92,40 @@ void line(const PictureReport &r)
 
 void line(const PlaylistItemReport &r)
 {
-    print("[%u] (%u/%u/%u/%u) %s {%s}\n\t%s/%s/%s/%s/%s %.3f (%d) \"%s\"", r.index, r.rate, r.bits,
-          r.channels, r.bitrate, p(r.uri).constData(), p(r.mime).constData(),
-          p(r.artist).constData(), p(r.composer).constData(), p(r.performer).constData(),
-          p(r.album).constData(), p(r.song).constData(), r.length, int(r.picture.size()),
-          p(r.cover).constData());
+    LineBuilder()
+        .character('[').number(r.index).text("] (").number(r.rate).character('/').number(r.bits)
+        .character('/').number(r.channels).character('/').number(r.bitrate).text(") ")
+        .value(r.uri).text(" {").value(r.mime).text("}\n\t").value(r.artist).character('/')
+        .value(r.composer).character('/').value(r.performer).character('/').value(r.album)
+        .character('/').value(r.song).character(' ').fixed(r.length, 3).text(" (")
+        .number(int(r.picture.size())).text(") \"").value(r.cover).character('"')
+        .write();
 }
 
 void line(const PlaylistReport &r)
 {
-    print("%s:", p(r.name).constData());
+    LineBuilder().value(r.name).character(':').write();
 }
 
 void line(const TrackReport &r)
 {
-    print("\t[%s] \"%s\" %s %s %f %llu %d %d %u/%u/%u/%u %f/%f %s/%s/%s/%s %s/%s %s %s",
-          p(r.trackType).constData(), p(r.uri).constData(), p(r.mimeType).constData(),
-          p(r.cover).constData(), r.length, r.frames, int(r.isFloat), int(r.sdm), r.rate, r.bits,
-          r.channels, r.bitrate, r.trackGain, r.albumGain, p(r.artist).constData(),
-          p(r.composer).constData(), p(r.performer).constData(), p(r.albumArtist).constData(),
-          p(r.album).constData(), p(r.song).constData(), p(r.genre).constData(),
-          p(r.date).constData());
+    LineBuilder()
+        .text("\t[").value(r.trackType).text("] \"").value(r.uri).text("\" ").value(r.mimeType)
+        .character(' ').value(r.cover).character(' ').fixed(r.length, 6).character(' ')
+        .number(static_cast<unsigned long long>(r.frames)).character(' ').number(int(r.isFloat))
+        .character(' ').number(int(r.sdm)).character(' ').number(r.rate).character('/')
+        .number(r.bits).character('/').number(r.channels).character('/').number(r.bitrate)
+        .character(' ').fixed(r.trackGain, 6).character('/').fixed(r.albumGain, 6).character(' ')
+        .value(r.artist).character('/').value(r.composer).character('/').value(r.performer)
+        .character('/').value(r.albumArtist).character(' ').value(r.album).character('/')
+        .value(r.song).character(' ').value(r.genre).character(' ').value(r.date)
+        .write();
 }
 
 void line(const PlaylistsReport &r)
 {
     for (const QString &name : r.names)
-        print("%s", p(name).constData());
+        LineBuilder().value(name).write();
 }
 
 void line(const MatrixProfileReport &r)

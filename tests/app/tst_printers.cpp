@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 Q_DECLARE_METATYPE(Report)
@@ -31,6 +32,8 @@ private slots:
     void metadataOrder();
     void assembler();
     void severalEngines();
+    void listingLines();
+    void numbersAsPrintf();
 };
 
 namespace {
@@ -354,6 +357,43 @@ void tst_printers::severalEngines()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("Study: S\\1\nStudy: -\n"));
     QCOMPARE(errors.lines(), QStringList{"Study: error: lost"});
+}
+
+// The listings' lines are put together without printf: every value is shown
+// as elsewhere (escaped where it could break the line, tab kept), numbers at
+// their limits.
+void tst_printers::listingLines()
+{
+    const DirectoryReport directory{"Jazz/\u00c4 b", "h\t1", 4294967295u, 0, 2, 1411,
+                                    "A\rB", "\u202eC", "", "Al", "G", "1999", "c\x01"};
+    QCOMPARE(textLines(directory),
+             QStringList({"directory Jazz/\u00c4 b [h\t1]:",
+                          "\tA\\rB/\\x202eC//Al/G/1999 (4294967295/0/2/1411) \"c\\x01\""}));
+    const PlaylistItemReport item{7, 44100, 24, 2, 0, "http://x/\u00e9", "audio/flac", "A", "",
+                                  "P", "Al", "S\n", 2.0005, "", "abc"};
+    QCOMPARE(textLines(item, "k"),
+             QStringList({"k: [7] (44100/24/2/0) http://x/\u00e9 {audio/flac}",
+                          "k: \tA//P/Al/S\\n 2.001 (3) \"\""}));
+}
+
+// Lengths in the C numeric locale the client keeps, byte for byte as "%f"
+// and "%.3f" write them, whatever the magnitude.
+void tst_printers::numbersAsPrintf()
+{
+    const double lengths[] = {0.0, -0.0, -1e-7, 0.1, 2.0005, 187.25, 1e20, 1e300,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(),
+                              -std::numeric_limits<double>::infinity(), std::nan("")};
+    for (const double length : lengths) {
+        char six[400];
+        char three[400];
+        std::snprintf(six, sizeof six, "%f", length);
+        std::snprintf(three, sizeof three, "%.3f", length);
+        const FileReport file{"f", "h", "", "", "", "", "", "", length, 1, "", "", ""};
+        QCOMPARE(textLines(file).value(1), QString("\t\t///// (%1) \"\"").arg(six));
+        const PlaylistItemReport item{1, 0, 0, 0, 0, "u", "m", "", "", "", "", "", length, "", {}};
+        QCOMPARE(textLines(item).value(1), QString("\t//// %1 (0) \"\"").arg(three));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_printers)
