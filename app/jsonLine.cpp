@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 
 #include <climits>
 #include <cmath>
@@ -38,6 +39,13 @@ void appendEscaped(QByteArray &bytes, const QByteArray &utf8)
     }
 }
 
+template <typename Integer> void appendInteger(QByteArray &bytes, Integer value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    bytes.append(digits, result.ptr - digits);
+}
+
 } // namespace
 
 JsonLine::JsonLine(const char *type)
@@ -68,14 +76,27 @@ void JsonLine::key(const QString &name)
 
 void JsonLine::quoted(const QString &value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    bytes += '"';
-    // Most values need no escape at all: one scan, one copy.
-    if (std::none_of(utf8.cbegin(), utf8.cend(), needsEscape))
-        bytes += utf8;
-    else
-        appendEscaped(bytes, utf8);
-    bytes += '"';
+    // Most values are plain ASCII with nothing to escape: narrowed straight
+    // into the line, without a UTF-8 copy first.
+    const char16_t *chars = reinterpret_cast<const char16_t *>(value.constData());
+    const qsizetype count = value.size();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + count + 2);
+    char *out = bytes.data() + start;
+    *out++ = '"';
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\') {
+            bytes.truncate(start);
+            const QByteArray utf8 = value.toUtf8();
+            bytes += '"';
+            appendEscaped(bytes, utf8);
+            bytes += '"';
+            return;
+        }
+        out[i] = char(c);
+    }
+    out[count] = '"';
 }
 
 JsonLine &JsonLine::text(const char *name, const QString &value)
@@ -88,14 +109,14 @@ JsonLine &JsonLine::text(const char *name, const QString &value)
 JsonLine &JsonLine::integer(const char *name, qint64 value)
 {
     key(name);
-    bytes += QByteArray::number(value);
+    appendInteger(bytes, value);
     return *this;
 }
 
 JsonLine &JsonLine::count(const char *name, qulonglong value)
 {
     key(name);
-    bytes += QByteArray::number(value);
+    appendInteger(bytes, value);
     return *this;
 }
 
