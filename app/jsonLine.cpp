@@ -6,6 +6,8 @@
 #include <charconv>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -39,6 +41,55 @@ void appendEscaped(QByteArray &bytes, const QByteArray &utf8)
     }
 }
 
+// Copies UTF-16 to bytes if all of it is ASCII that JSON takes as it is (no
+// control, quote or backslash); false, with some copied, if not. Four
+// characters at a time in one 64-bit word.
+bool copyUnescaped(char *out, const char16_t *chars, std::size_t count)
+{
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    // A lane of the word is zero: exact for lanes below 0x8000.
+    const auto hasZero = [](std::uint64_t word) {
+        return ((word - lanes) & ~word & (0x8000 * lanes)) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + i, sizeof word);
+        if ((word & (0xff80 * lanes)) != 0
+            || ((word + 0x60 * lanes) & (0x80 * lanes)) != 0x80 * lanes
+            || hasZero(word ^ (u'"' * lanes)) || hasZero(word ^ (u'\\' * lanes)))
+            return false;
+        for (std::size_t k = 0; k < 4; ++k)
+            out[i + k] = char(word >> (16 * k));
+    }
+    for (; i < count; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\')
+            return false;
+        out[i] = char(c);
+    }
+    return true;
+}
+
+// Below this magnitude the shortest form that reads back the same value is
+// written alike by std::to_chars and by QByteArray::number(v, 'g',
+// FloatingPointShortest), which the JSON lines have always used (checked on
+// millions of values of every exponent); above it they differ in the choice
+// between long digits and an exponent, and so does negative zero.
+constexpr double sameShortestBelow = 1e15;
+
+// A finite number in its shortest form.
+void appendShortest(QByteArray &bytes, double value)
+{
+    if (value == 0 || !(std::fabs(value) < sameShortestBelow)) {
+        bytes += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    bytes.append(digits, result.ptr - digits);
+}
+
 template <typename Integer> void appendInteger(QByteArray &bytes, Integer value)
 {
     char digits[24];
@@ -57,12 +108,27 @@ JsonLine::JsonLine(const char *type)
 
 void JsonLine::key(const char *name)
 {
+    keyWithRoom(name, 0);
+}
+
+// The key, with room for a value of that many bytes after it; where that
+// room starts. Keys are our own identifiers: nothing to escape. One resize
+// for the separator, the quoted key, its colon and the value.
+qsizetype JsonLine::keyWithRoom(const char *name, qsizetype room)
+{
+    const std::size_t length = std::strlen(name);
+    const qsizetype start = bytes.size();
+    bytes.resize(start + qsizetype(length) + (first ? 3 : 4) + room);
+    char *out = bytes.data() + start;
     if (!first)
-        bytes += ',';
+        *out++ = ',';
     first = false;
-    bytes += '"';
-    bytes += name; // keys are our own identifiers: nothing to escape
-    bytes += "\":";
+    *out++ = '"';
+    std::memcpy(out, name, length);
+    out += length;
+    *out++ = '"';
+    *out++ = ':';
+    return out - bytes.data();
 }
 
 void JsonLine::key(const QString &name)
@@ -76,33 +142,33 @@ void JsonLine::key(const QString &name)
 
 void JsonLine::quoted(const QString &value)
 {
+    const qsizetype start = bytes.size();
+    bytes.resize(start + value.size() + 2);
+    quotedAt(start, value);
+}
+
+// Writes the value quoted at start, where room for it unescaped is made.
+void JsonLine::quotedAt(qsizetype start, const QString &value)
+{
     // Most values are plain ASCII with nothing to escape: narrowed straight
     // into the line, without a UTF-8 copy first.
-    const char16_t *chars = reinterpret_cast<const char16_t *>(value.constData());
     const qsizetype count = value.size();
-    const qsizetype start = bytes.size();
-    bytes.resize(start + count + 2);
     char *out = bytes.data() + start;
-    *out++ = '"';
-    for (qsizetype i = 0; i < count; ++i) {
-        const char16_t c = chars[i];
-        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\') {
-            bytes.truncate(start);
-            const QByteArray utf8 = value.toUtf8();
-            bytes += '"';
-            appendEscaped(bytes, utf8);
-            bytes += '"';
-            return;
-        }
-        out[i] = char(c);
+    *out = '"';
+    if (copyUnescaped(out + 1, reinterpret_cast<const char16_t *>(value.constData()),
+                      std::size_t(count))) {
+        out[count + 1] = '"';
+        return;
     }
-    out[count] = '"';
+    bytes.truncate(start);
+    bytes += '"';
+    appendEscaped(bytes, value.toUtf8());
+    bytes += '"';
 }
 
 JsonLine &JsonLine::text(const char *name, const QString &value)
 {
-    key(name);
-    quoted(value);
+    quotedAt(keyWithRoom(name, value.size() + 2), value);
     return *this;
 }
 
@@ -124,7 +190,7 @@ JsonLine &JsonLine::number(const char *name, double value)
 {
     key(name);
     if (std::isfinite(value))
-        bytes += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        appendShortest(bytes, value);
     else
         bytes += "null";
     return *this;
@@ -178,7 +244,7 @@ JsonLine &JsonLine::variant(const QString &name, const QVariant &value)
         key(name);
         const double number = value.toDouble();
         if (std::isfinite(number))
-            bytes += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+            appendShortest(bytes, number);
         else
             bytes += "null";
         break;

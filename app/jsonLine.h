@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 // One compact JSON object, written field by field into its bytes. Building a
 // QJsonObject and serializing it made a long listing far dearer than its text
 // lines; writing straight into the line keeps it close (bench/README.md).
@@ -29,13 +31,19 @@ public:
     JsonLine &beginObject(const char *key);
     JsonLine &endObject();
 
-    // The object, closed, without line feed.
-    QByteArray finished() const { return bytes + '}'; }
+    // The object, closed, without line feed; the line is done with.
+    QByteArray finished()
+    {
+        bytes += '}';
+        return std::move(bytes);
+    }
 
 private:
     void key(const char *name);
+    qsizetype keyWithRoom(const char *name, qsizetype room);
     void key(const QString &name);
     void quoted(const QString &value);
+    void quotedAt(qsizetype start, const QString &value);
 
     QByteArray bytes;
     bool first = true;

@@ -9,6 +9,7 @@
 #include "templatePrinter.h"
 #include "textPrinter.h"
 
+#include <QLocale>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void severalEngines();
     void listingLines();
     void numbersAsPrintf();
+    void jsonNumbersShortest();
 };
 
 namespace {
@@ -393,6 +395,20 @@ void tst_printers::numbersAsPrintf()
         QCOMPARE(textLines(file).value(1), QString("\t\t///// (%1) \"\"").arg(six));
         const PlaylistItemReport item{1, 0, 0, 0, 0, "u", "m", "", "", "", "", "", length, "", {}};
         QCOMPARE(textLines(item).value(1), QString("\t//// %1 (0) \"\"").arg(three));
+    }
+}
+
+// A JSON number is the shortest form that reads back the same value, as Qt
+// writes it, on both sides of the magnitude where the fast path ends.
+void tst_printers::jsonNumbersShortest()
+{
+    const double values[] = {-0.0, 0.1 + 0.2, -1e-7, 5e-324, 187.25, 1200000, 999999999999999.9,
+                             1e15, 4561421764604743700.0, 1e21, -1.7976931348623157e308};
+    for (const double value : values) {
+        const QByteArray expected = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        QCOMPARE(JsonPrinter::object(VolumeRangeReport{value, 1, false, false}),
+                 R"({"type":"volume_range","min":)" + expected
+                     + R"(,"max":1,"enabled":false,"adaptive":false})");
     }
 }
 
