@@ -148,7 +148,9 @@ echo "|---|---|---|---|---|---|---|---|---|"
 for entries in 100000 1000000; do
     start_emulator --synthetic "$entries"
     same_lean_output
-    runs_here=$(( entries > 100000 ? 3 : 5 ))
+    # Medians of more runs at 100 000, where a run takes a third of a second
+    # and a burst of other work on the machine moves single runs by half.
+    runs_here=$(( entries > 100000 ? 3 : (runs / 6 > 5 ? runs / 6 : 5) ))
     mapfile -t m < <(OUT_FILE="$work/listing" "$measure" "$runs_here" \
         -- "$client" localhost --library-get \
         -- "$bin/lean-floor" "$library_request" \
