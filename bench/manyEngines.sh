@@ -154,6 +154,7 @@ if [ "${PERF:-}" = 1 ]; then
         "$client" @all --follow >/dev/null 2>&1 || true
     echo
     echo "Where the client's time goes during --follow of $running engines (perf, self time):"
-    perf report -q -i "$work/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
-        grep -v '^$' | grep '%' | head -n 25
+    perf report -q -i "$work/perf.data" --no-children -g none --percent-limit 1 \
+        --sort dso,symbol --stdio >"$work/perf.txt" 2>/dev/null || true
+    sed -e 's/[[:blank:]]*$//' -e '/^$/d' "$work/perf.txt" | head -n 25
 fi
