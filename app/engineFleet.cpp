@@ -93,10 +93,13 @@ void EngineFleet::start(const Invocation &invocation)
         discoveryWindow->start(discoveryWindowMs);
         finder->discover(protocol::controlPort);
     }
+    // An engine that has nothing to do ends at once, before the next has begun.
+    starting = true;
     for (const HostSpec &host : invocation.engines) {
         if (host.engineName.isEmpty())
             serve(host, host.typed);
     }
+    starting = false;
     endIfDone();
 }
 
@@ -207,7 +210,7 @@ void EngineFleet::onEngineEnded()
 
 void EngineFleet::endIfDone()
 {
-    if (finished || discovering)
+    if (finished || discovering || starting)
         return;
     for (const clControlApplication *engine : std::as_const(engines)) {
         if (!engine->isFinished())

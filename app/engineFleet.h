@@ -70,6 +70,7 @@ private:
     QTimer *discoveryWindow;
     QTimer *readerCheck = nullptr;
     FILE *reports = nullptr; // the stream whose reader a follower watches
+    bool starting = false; // engines are still being started
     bool discovering = false;
     int answers = 0;         // engines that answered discovery
     bool limitNoted = false; // more engines answered than a run serves

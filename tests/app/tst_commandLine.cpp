@@ -238,6 +238,17 @@ void tst_commandLine::checkedBeforeConnecting_data()
     QTest::newRow("timeout between command and value")
         << QStringList{"localhost", "--seek", "--timeout=0", "12"} << none
         << request("<Seek position=\"12\"/>") << QString() << 0;
+    // Several engines: a list with a hole is refused before any is reached;
+    // one that names the same engine twice is a run of one.
+    QTest::newRow("host list with an empty element")
+        << QStringList{"localhost,,127.0.0.1", "--pause"} << none << QByteArray()
+        << "error: 'localhost,,127.0.0.1': an empty host in the list" << 1;
+    QTest::newRow("host list from the environment, one engine twice")
+        << QStringList{"--pause"} << QStringList{"ENGINECTL_HOST=localhost,LOCALHOST:4321"}
+        << request("<Pause/>") << QString() << 0;
+    QTest::newRow("a picture from several engines")
+        << QStringList{"a,b", "--cover", "c.jpg"} << none << QByteArray()
+        << "error: --cover writes one engine's picture: give one host" << 1;
     QTest::newRow("environment timeout") << QStringList{"localhost", "--pause"}
                                          << QStringList{"ENGINECTL_TIMEOUT=2.5"}
                                          << request("<Pause/>") << QString() << 0;

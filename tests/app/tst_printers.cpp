@@ -6,9 +6,13 @@
 #include "outputTemplate.h"
 #include "reportAssembler.h"
 #include "stderrCapture.h"
+#include "templatePrinter.h"
 #include "textPrinter.h"
 
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -26,24 +30,29 @@ private slots:
     void templateValues();
     void metadataOrder();
     void assembler();
+    void severalEngines();
 };
 
 namespace {
 
-QStringList textLines(const Report &report)
+QStringList textLines(const Report &report, const QString &engine = QString())
 {
     StderrCapture capture;
-    TextPrinter().print(report);
+    TextPrinter printer;
+    if (!engine.isNull())
+        printer.setEngine(engine);
+    printer.print(report);
     return capture.lines();
 }
 
-QByteArray rendered(const QString &format, const Report &report)
+QByteArray rendered(const QString &format, const Report &report,
+                    const QString &engine = QString())
 {
     OutputTemplate parsed;
     QString error;
     if (!parsed.parse(format, &error))
         qFatal("bad template in the table: %s", qPrintable(error));
-    return parsed.render(report);
+    return parsed.render(report, engine);
 }
 
 StatusReport status(int state)
@@ -291,6 +300,60 @@ void tst_printers::assembler()
     QCOMPARE(std::get<FileReport>(delivered.at(1)).directory, QStringLiteral("Jazz/A"));
     QCOMPARE(std::get<TrackReport>(delivered.at(3)).playlist, QStringLiteral("eve"));
     QCOMPARE(std::get<FileReport>(delivered.at(5)).directory, QStringLiteral("Rock"));
+}
+
+// In a run of several engines every line names its engine: each text line
+// (also the second line of a two-line report) starts with it, the JSON object
+// has it after its type (GetInfo's own field of that name moves aside), and a
+// template has {engine}; an engine that is gone keeps a line with its name.
+void tst_printers::severalEngines()
+{
+    const FileReport file{"01.flac", "h2", "S", "A", "C", "P", "G", "D", 187.25, 3, "cv", "", ""};
+    QCOMPARE(textLines(file, "kitchen"),
+             QStringList({"kitchen: \tfile \"01.flac\" [h2] (3):",
+                          "kitchen: \t\tS/A/C/P/G/D (187.250000) \"cv\""}));
+    QCOMPARE(textLines(ErrorReport{"x"}, "[::1]:4400"), QStringList{"[::1]:4400: error: x"});
+    // A label is printed like any value: it cannot break the line.
+    QCOMPARE(textLines(ErrorReport{"x"}, "a\nb"), QStringList{"a\\nb: error: x"});
+    QCOMPARE(textLines(ErrorReport{"x"}), QStringList{"error: x"});
+
+    const InfoReport info{"P", "1", "L", "E"};
+    QCOMPARE(JsonPrinter::object(info, "Study"),
+             QByteArray(R"({"type":"info","engine":"Study","product":"P","version":"1",)"
+                        R"("platform":"L","engine_info":"E"})"));
+    QVERIFY(JsonPrinter::object(status(0), "Study")
+                .startsWith(R"({"type":"status","engine":"Study","state":0,"track":3,)"));
+    QCOMPARE(rendered("{engine}: {engine_info}/{product}", info, "Study"), QByteArray("Study: E/P"));
+    // In a run of one engine the template reads the answer's own field.
+    QCOMPARE(rendered("{engine}:{engine_info}", info), QByteArray("E:"));
+
+    OutputTemplate format;
+    QString error;
+    QVERIFY(format.parse("{engine}: {metadata.song|\"-\"}", &error));
+    StatusReport playing = status(2);
+    playing.metadata = metadata();
+    StderrCapture errors;
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::FILE *stream = ::fdopen(dup(out.handle()), "w");
+    QVERIFY(stream);
+    // The printer writes to standard output as it is when it is made.
+    std::FILE *saved = stdout;
+    stdout = stream;
+    TemplatePrinter printer(format);
+    printer.setEngine("Study");
+    printer.collapseRepeats();
+    printer.print(playing);
+    printer.print(playing);
+    printer.clearLine();
+    printer.clearLine();
+    printer.print(ErrorReport{"lost"});
+    stdout = saved;
+    std::fclose(stream);
+    QFile written(out.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("Study: S\\1\nStudy: -\n"));
+    QCOMPARE(errors.lines(), QStringList{"Study: error: lost"});
 }
 
 QTEST_GUILESS_MAIN(tst_printers)

@@ -1,0 +1,238 @@
+// Several engines in one run, end to end: emulators on 127.0.0.2, .3 and .4
+// of a private network namespace whose loopback carries IPv4 multicast, so
+// discovery never reaches a real network; skips where no namespace can be
+// made. Each step of a script waits for an event (a log line, a printed
+// line), never for a time.
+#include "enginectlRun.h"
+#include "jsonLines.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+class tst_manyEngines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void listWithOneEngineStopped();
+    void allEnginesInTheNamespace();
+    void followAcrossARestart();
+    void cleanupTestCase();
+};
+
+namespace {
+
+// Loopback up, multicast routed over it, and start N, an emulator on
+// 127.0.0.N named RoomN that has begun answering discovery.
+const char preamble[] = R"sh(
+set -e
+ip link set lo up
+ip route add 224.0.0.0/4 dev lo src 127.0.0.1
+export XDG_CONFIG_HOME=$(mktemp -d)
+emulator=$1
+client=$2
+pids=
+trap 'kill $pids 2>/dev/null || true' EXIT
+start() {
+    log=$XDG_CONFIG_HOME/emulator$1.log
+    : >"$log" # before the emulator's shell opens it, for the first look
+    "$emulator" --listen 127.0.0.$1 --name Room$1 2>"$log" &
+    pids="$pids $!"
+    eval "pid$1=$!"
+    until grep -q 'discovery: answering on \[239' "$log"; do
+        sleep 0.05
+    done
+}
+# Until the file holds a line matching the pattern (count times).
+await() {
+    until [ "$(grep -c -- "$2" "$1" || true)" -ge "${3:-1}" ]; do sleep 0.05; done
+}
+blueHour='audio:Aurora Quartet - Night Shift/01 Blue Hour.flac'
+)sh";
+
+// The script's output, standard error after standard output; empty with a
+// skip reason when no namespace can be made.
+QString runInNamespace(const QString &steps, int *status)
+{
+    QProcess run;
+    run.start(QStringLiteral("unshare"),
+              {"-n", "--", "bash", "-c", QString::fromLatin1(preamble) + steps, "manyEngines",
+               QStringLiteral(EMULATOR_PATH), QStringLiteral(ENGINECTL_PATH)});
+    // A bound for a hang only: every step ends on an event.
+    if (!run.waitForFinished(2 * clientDeadlineMs)) {
+        run.kill();
+        run.waitForFinished();
+    }
+    *status = run.exitCode();
+    return QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+}
+
+QStringList sortedLines(const QString &text)
+{
+    QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// The part of the output between two markers the script echoed.
+QString section(const QString &output, const QString &from, const QString &to = QString())
+{
+    const QString after = output.section(from + '\n', 1);
+    return to.isEmpty() ? after : after.section(to + '\n', 0, 0);
+}
+
+} // namespace
+
+void tst_manyEngines::initTestCase()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-n", "true"});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP("cannot create a network namespace here (needs root and unshare)");
+    probe.start(QStringLiteral("ip"), {"-V"});
+    if (!probe.waitForFinished() || probe.exitCode() != 0)
+        QSKIP("the ip tool (iproute2) is missing");
+}
+
+// One engine of three is not running: its error line, the others' answers
+// exactly as single runs print them after their names, status 2; as JSON,
+// every object names its engine and fits the schema.
+void tst_manyEngines::listWithOneEngineStopped()
+{
+    int status = -1;
+    const QString output = runInNamespace(QStringLiteral(R"sh(
+start 2; start 3
+echo '--- single'
+"$client" 127.0.0.2 --get-info 2>&1
+"$client" 127.0.0.3 --get-info 2>&1
+echo '--- list'
+"$client" 127.0.0.2,127.0.0.3,127.0.0.4 --get-info 2>&1 || echo "status $?"
+echo '--- json'
+"$client" --json 127.0.0.2,127.0.0.3,127.0.0.4 --get-info 2>/dev/null || echo "status $?"
+)sh"),
+                                          &status);
+    QCOMPARE(status, 0);
+    const QStringList single = section(output, "--- single", "--- list").split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(single.size(), 2);
+    QVERIFY2(single[0].endsWith("/Room2"), qPrintable(output));
+    QCOMPARE(sortedLines(section(output, "--- list", "--- json")),
+             QStringList({"127.0.0.2: " + single[0], "127.0.0.3: " + single[1],
+                          "127.0.0.4: error: 127.0.0.4: Connection refused", "status 2"}));
+
+    QString json = section(output, "--- json");
+    QVERIFY2(json.endsWith("status 2\n"), qPrintable(json));
+    json.chop(int(strlen("status 2\n")));
+    schemaCheck::keep(json.toUtf8());
+    QString error;
+    const QList<QJsonObject> objects = parseJsonLines(json.toUtf8(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(objects.size(), 3);
+    QSet<QString> engines;
+    for (const QJsonObject &object : objects) {
+        const QString engine = object.value("engine").toString();
+        engines.insert(engine);
+        if (engine == "127.0.0.4") {
+            QCOMPARE(object.value("type").toString(), "error");
+            continue;
+        }
+        QCOMPARE(object.value("type").toString(), "info");
+        // The answer's own field of that name moves aside.
+        QCOMPARE(object.value("engine_info").toString(), "Room" + engine.right(1));
+    }
+    QCOMPARE(engines, QSet<QString>({"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+}
+
+// @all serves every engine that answers discovery, named as it names
+// itself: one run pauses them all; @NAME and @all share one window.
+void tst_manyEngines::allEnginesInTheNamespace()
+{
+    int status = -1;
+    const QString output = runInNamespace(QStringLiteral(R"sh(
+start 2; start 3; start 4
+for n in 2 3 4; do "$client" 127.0.0.$n --replace "$blueHour"; done
+echo '--- pause'
+"$client" @all --pause 2>&1 && echo "status 0"
+echo '--- states'
+for n in 2 3 4; do "$client" 127.0.0.$n --get-status 2>&1 | cut -d' ' -f1-2; done
+echo '--- json'
+"$client" @all --json --get-status
+echo '--- named'
+"$client" @room3,@Nobody,@all --get-info >"$XDG_CONFIG_HOME/named" 2>&1 || echo "status $?"
+sed "s|: .*/|: |" "$XDG_CONFIG_HOME/named"
+)sh"),
+                                          &status);
+    QCOMPARE(status, 0);
+    QCOMPARE(section(output, "--- pause", "--- states"), QStringLiteral("status 0\n"));
+    QCOMPARE(section(output, "--- states", "--- json"),
+             QStringLiteral("status: 1\nstatus: 1\nstatus: 1\n"));
+
+    const QByteArray json = section(output, "--- json", "--- named").toUtf8();
+    schemaCheck::keep(json);
+    QString error;
+    const QList<QJsonObject> objects = parseJsonLines(json, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QSet<QString> engines;
+    for (const QJsonObject &object : objects) {
+        QCOMPARE(object.value("type").toString(), "status");
+        QCOMPARE(object.value("state").toInt(), 1);
+        engines.insert(object.value("engine").toString());
+    }
+    QCOMPARE(objects.size(), 3);
+    QCOMPARE(engines, QSet<QString>({"Room2", "Room3", "Room4"}));
+
+    // Room3 as typed, the others by their names; the name nobody has fails alone.
+    QCOMPARE(sortedLines(section(output, "--- named")),
+             QStringList({"@Nobody: error: no engine named 'Nobody' answered", "@room3: Room3",
+                          "Room2: Room2", "Room4: Room4", "status 2"}));
+}
+
+// A status bar of two engines: each keeps its own line across the other's
+// restart, which empties its line to its name and comes back on its own.
+void tst_manyEngines::followAcrossARestart()
+{
+    int status = -1;
+    const QString output = runInNamespace(QStringLiteral(R"sh(
+start 2; start 3
+for n in 2 3; do "$client" 127.0.0.$n --replace "$blueHour"; done
+bar=$XDG_CONFIG_HOME/bar
+"$client" @all --follow --format '{engine}: {metadata.song|"-"}' >"$bar" 2>"$bar.errors" &
+follower=$!
+await "$bar" '^Room2: Blue Hour$'
+await "$bar" '^Room3: Blue Hour$'
+kill $pid3; wait $pid3 || true
+await "$bar" '^Room3: -$'
+start 3
+"$client" 127.0.0.3 --replace "$blueHour"
+await "$bar" '^Room3: Blue Hour$' 2
+kill -INT $follower
+wait $follower && echo "status 0"
+echo '--- bar'
+cat "$bar"
+)sh"),
+                                          &status);
+    QCOMPARE(status, 0);
+    QVERIFY2(output.startsWith("status 0\n"), qPrintable(output));
+    // Repeats are collapsed per engine: Room3's line goes from the song to
+    // its name alone and back; Room2's never changes.
+    const QStringList bar = section(output, "--- bar").split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(bar.count("Room2: Blue Hour"), 1);
+    QStringList room3;
+    for (const QString &line : bar) {
+        if (line.startsWith("Room3:"))
+            room3.append(line);
+    }
+    QCOMPARE(room3, QStringList({"Room3: Blue Hour", "Room3: -", "Room3: Blue Hour"}));
+}
+
+void tst_manyEngines::cleanupTestCase()
+{
+    const QString report = schemaCheck::validateKept();
+    if (report.startsWith(QLatin1String("skip: ")))
+        QSKIP(qPrintable(report));
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+}
+
+QTEST_GUILESS_MAIN(tst_manyEngines)
+#include "tst_manyEngines.moc"
