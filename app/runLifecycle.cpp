@@ -67,6 +67,10 @@ void RunLifecycle::start(const Invocation &invocation, FILE *reports)
         startDiscovery();
         return;
     }
+    // Of several engines, one that needs no discovery gives back the socket
+    // its interface bound for it: every socket held is polled at each wakeup.
+    if (oneOfSeveral)
+        engine.stopDiscovery();
     connectToEngine(invocation.host.host, invocation.host.port);
 }
 
