@@ -13,9 +13,17 @@ class tst_emulatorDiscovery : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void discoverFindsTheEmulator();
     void eachEmulatorAnswersFromItsAddress();
 };
+
+void tst_emulatorDiscovery::initTestCase()
+{
+    const QString missing = namespaceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
 
 void tst_emulatorDiscovery::discoverFindsTheEmulator()
 {
@@ -43,10 +51,6 @@ XDG_CONFIG_HOME=$(mktemp -d) "$2" @Nobody --get-info 2>&1 || echo "status $?"
 echo "--- emulator log"
 cat "$log"
 )");
-    const QString missing = namespaceMissing();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-
     // A bound for a hang only: the script's steps each end on an event.
     int status = -1;
     const QString output = runInNamespace(script, &status, clientDeadlineMs);
@@ -111,9 +115,6 @@ for n in 2 3; do
 done
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1 | sort
 )");
-    const QString missing = namespaceMissing();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
     int status = -1;
     const QString output = runInNamespace(script, &status, clientDeadlineMs);
     QVERIFY2(status == 0, qPrintable(output));
