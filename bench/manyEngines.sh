@@ -154,6 +154,9 @@ if [ "${PERF:-}" = 1 ]; then
         "$client" @all --follow >/dev/null 2>&1 || true
     echo
     echo "Where the client's time goes during --follow of $running engines (perf, self time):"
-    perf report -q -i "$work/perf.data" --no-children --sort dso,symbol --stdio 2>/dev/null |
-        grep -v '^$' | grep '%' | head -n 25
+    for sort in dso dso,symbol; do
+        perf report -q -i "$work/perf.data" --no-children -g none --percent-limit 1 \
+            --sort "$sort" --stdio 2>/dev/null || true
+    done >"$work/perf.txt"
+    sed -e 's/[[:blank:]-]*$//' -e '/^$/d' "$work/perf.txt" | head -n 40
 fi

@@ -3,8 +3,8 @@
 // query never reaches a real network; skips where no namespace can be made.
 #include "enginectlRun.h"
 #include "jsonLines.h"
+#include "namespaceScript.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -13,26 +13,17 @@ class tst_emulatorDiscovery : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void discoverFindsTheEmulator();
     void eachEmulatorAnswersFromItsAddress();
 };
 
-namespace {
-
-// Why no namespace can be made here, or empty.
-QString namespaceMissing()
+void tst_emulatorDiscovery::initTestCase()
 {
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {"-n", "true"});
-    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("cannot create a network namespace here (needs root and unshare)");
-    probe.start(QStringLiteral("ip"), {"-V"});
-    if (!probe.waitForFinished() || probe.exitCode() != 0)
-        return QStringLiteral("the ip tool (iproute2) is missing");
-    return {};
+    const QString missing = namespaceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
 }
-
-} // namespace
 
 void tst_emulatorDiscovery::discoverFindsTheEmulator()
 {
@@ -60,18 +51,10 @@ XDG_CONFIG_HOME=$(mktemp -d) "$2" @Nobody --get-info 2>&1 || echo "status $?"
 echo "--- emulator log"
 cat "$log"
 )");
-    const QString missing = namespaceMissing();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-
-    QProcess run;
-    run.start(QStringLiteral("unshare"),
-              {"-n", "--", "sh", "-c", script, "discovery", QStringLiteral(EMULATOR_PATH),
-               QStringLiteral(ENGINECTL_PATH)});
     // A bound for a hang only: the script's steps each end on an event.
-    QVERIFY(run.waitForFinished(clientDeadlineMs));
-    const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
-    QCOMPARE(run.exitCode(), 0);
+    int status = -1;
+    const QString output = runInNamespace(script, &status, clientDeadlineMs);
+    QCOMPARE(status, 0);
     // The sender shows as 127.0.0.1, or IPv4-mapped on a dual-stack socket.
     static const QRegularExpression found(
         QStringLiteral(R"(^\[(::ffff:)?127\.0\.0\.1\] 'Discovery Test Engine' - \d+\.\d+\.\d+$)"),
@@ -132,16 +115,9 @@ for n in 2 3; do
 done
 XDG_CONFIG_HOME=$(mktemp -d) "$2" --discover 2>&1 | sort
 )");
-    const QString missing = namespaceMissing();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QProcess run;
-    run.start(QStringLiteral("unshare"),
-              {"-n", "--", "sh", "-c", script, "discovery", QStringLiteral(EMULATOR_PATH),
-               QStringLiteral(ENGINECTL_PATH)});
-    QVERIFY(run.waitForFinished(clientDeadlineMs));
-    const QString output = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
-    QVERIFY2(run.exitCode() == 0, qPrintable(output));
+    int status = -1;
+    const QString output = runInNamespace(script, &status, clientDeadlineMs);
+    QVERIFY2(status == 0, qPrintable(output));
     static const QRegularExpression version(QStringLiteral(R"( - \d+\.\d+\.\d+$)"),
                                             QRegularExpression::MultilineOption);
     QCOMPARE(QString(output).remove(version),

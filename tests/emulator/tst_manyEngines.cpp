@@ -5,8 +5,8 @@
 // line), never for a time.
 #include "enginectlRun.h"
 #include "jsonLines.h"
+#include "namespaceScript.h"
 
-#include <QProcess>
 #include <QSet>
 #include <QtTest>
 
@@ -52,21 +52,11 @@ await() {
 blueHour='audio:Aurora Quartet - Night Shift/01 Blue Hour.flac'
 )sh";
 
-// The script's output, standard error after standard output; empty with a
-// skip reason when no namespace can be made.
-QString runInNamespace(const QString &steps, int *status)
+// The preamble and these steps; standard error after standard output.
+QString runSteps(const QString &steps, int *status)
 {
-    QProcess run;
-    run.start(QStringLiteral("unshare"),
-              {"-n", "--", "bash", "-c", QString::fromLatin1(preamble) + steps, "manyEngines",
-               QStringLiteral(EMULATOR_PATH), QStringLiteral(ENGINECTL_PATH)});
     // A bound for a hang only: every step ends on an event.
-    if (!run.waitForFinished(2 * clientDeadlineMs)) {
-        run.kill();
-        run.waitForFinished();
-    }
-    *status = run.exitCode();
-    return QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    return runInNamespace(QString::fromLatin1(preamble) + steps, status, 2 * clientDeadlineMs);
 }
 
 QStringList sortedLines(const QString &text)
@@ -87,13 +77,9 @@ QString section(const QString &output, const QString &from, const QString &to = 
 
 void tst_manyEngines::initTestCase()
 {
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {"-n", "true"});
-    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        QSKIP("cannot create a network namespace here (needs root and unshare)");
-    probe.start(QStringLiteral("ip"), {"-V"});
-    if (!probe.waitForFinished() || probe.exitCode() != 0)
-        QSKIP("the ip tool (iproute2) is missing");
+    const QString missing = namespaceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
 }
 
 // One engine of three is not running: its error line, the others' answers
@@ -102,7 +88,7 @@ void tst_manyEngines::initTestCase()
 void tst_manyEngines::listWithOneEngineStopped()
 {
     int status = -1;
-    const QString output = runInNamespace(QStringLiteral(R"sh(
+    const QString output = runSteps(QStringLiteral(R"sh(
 start 2; start 3
 echo '--- single'
 "$client" 127.0.0.2 --get-info 2>&1
@@ -149,7 +135,7 @@ echo '--- json'
 void tst_manyEngines::allEnginesInTheNamespace()
 {
     int status = -1;
-    const QString output = runInNamespace(QStringLiteral(R"sh(
+    const QString output = runSteps(QStringLiteral(R"sh(
 start 2; start 3; start 4
 for n in 2 3 4; do "$client" 127.0.0.$n --replace "$blueHour"; done
 echo '--- pause'
@@ -193,7 +179,7 @@ sed "s|: .*/|: |" "$XDG_CONFIG_HOME/named"
 void tst_manyEngines::followAcrossARestart()
 {
     int status = -1;
-    const QString output = runInNamespace(QStringLiteral(R"sh(
+    const QString output = runSteps(QStringLiteral(R"sh(
 start 2; start 3
 for n in 2 3; do "$client" 127.0.0.$n --replace "$blueHour"; done
 bar=$XDG_CONFIG_HOME/bar
