@@ -108,7 +108,7 @@ void EngineFleet::serve(HostSpec host, const QString &label)
     labels.insert(label);
     auto *engine = new clControlApplication(options, label, this);
     engines.append(engine);
-    checkedConnect(engine, &clControlApplication::ended, this, &EngineFleet::onEngineEnded);
+    checkedConnect(engine, &clControlApplication::ended, this, &EngineFleet::endIfDone);
     Invocation own = invocation;
     own.host = host;
     own.engines.clear();
@@ -200,11 +200,6 @@ void EngineFleet::onDiscoveryWindowEnd()
         report(ErrorReport{QStringLiteral("no engine answered discovery")});
         status = graver(status, ExitFailure);
     }
-    endIfDone();
-}
-
-void EngineFleet::onEngineEnded()
-{
     endIfDone();
 }
 

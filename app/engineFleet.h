@@ -44,9 +44,10 @@ private slots:
     void onEngineFound(QString address, QString name, QString version);
     void onDiscoveryError(QString message);
     void onDiscoveryWindowEnd();
-    void onEngineEnded();
     void onReaderCheck();
     void onTerminationSignal();
+    // Ends the run once every engine's run has ended and discovery is over.
+    void endIfDone();
 
 private:
     // Starts serving one engine; label names it on every line.
@@ -55,8 +56,6 @@ private:
     QString labelFor(const QString &address, const QString &name) const;
     // A line of the run itself (engine null) or about an engine not served.
     void report(const Report &report, const QString &engine = QString());
-    void noteStatus(int engineStatus);
-    void endIfDone();
     void finish();
 
     GlobalOptions options;

@@ -1,4 +1,5 @@
 #include "jsonLine.h"
+#include "asciiWords.h"
 
 #include <QLocale>
 
@@ -46,21 +47,13 @@ void appendEscaped(QByteArray &bytes, const QByteArray &utf8)
 // characters at a time in one 64-bit word.
 bool copyUnescaped(char *out, const char16_t *chars, std::size_t count)
 {
-    constexpr std::uint64_t lanes = 0x0001000100010001;
-    // A lane of the word is zero: exact for lanes below 0x8000.
-    const auto hasZero = [](std::uint64_t word) {
-        return ((word - lanes) & ~word & (0x8000 * lanes)) != 0;
-    };
+    using namespace asciiWords;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + i, sizeof word);
-        if ((word & (0xff80 * lanes)) != 0
-            || ((word + 0x60 * lanes) & (0x80 * lanes)) != 0x80 * lanes
-            || hasZero(word ^ (u'"' * lanes)) || hasZero(word ^ (u'\\' * lanes)))
+        const std::uint64_t word = load(chars + i);
+        if (!printable(word) || holds(word, u'"') || holds(word, u'\\'))
             return false;
-        for (std::size_t k = 0; k < 4; ++k)
-            out[i + k] = char(word >> (16 * k));
+        narrow(out + i, word);
     }
     for (; i < count; ++i) {
         const char16_t c = chars[i];

@@ -1,4 +1,5 @@
 #include "print.h"
+#include "asciiWords.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,6 +79,18 @@ void writePrefixed(const char *text, std::size_t length)
     writeOutput(stderr, line.constData(), size_t(line.size()));
 }
 
+// Writes a formatted line with its line feed (or with the prefix before each
+// of its lines); text has room for one byte more.
+void finishLine(char *text, std::size_t length)
+{
+    if (linePrefix) {
+        writePrefixed(text, length);
+        return;
+    }
+    text[length] = '\n';
+    writeOutput(stderr, text, length + 1);
+}
+
 // What a LineBuilder puts together.
 LineBuilder::Bytes builtLine;
 
@@ -121,18 +134,13 @@ namespace {
 // plain (a tab, say) is looked at character by character.
 std::size_t copyPlain(char *out, const char16_t *chars, std::size_t count)
 {
-    constexpr std::uint64_t lanes = 0x0001000100010001;
+    using namespace asciiWords;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + i, sizeof word);
-        const bool ascii = (word & (0xff80 * lanes)) == 0;
-        const bool noLow = ((word + 0x60 * lanes) & (0x80 * lanes)) == 0x80 * lanes;
-        const bool noDelete = ((word + 0x01 * lanes) & (0x80 * lanes)) == 0;
-        if (!(ascii && noLow && noDelete))
+        const std::uint64_t word = load(chars + i);
+        if (!printable(word) || holds(word, 0x7f))
             break;
-        for (std::size_t k = 0; k < 4; ++k)
-            out[i + k] = char(word >> (16 * k));
+        narrow(out + i, word);
     }
     for (; i < count; ++i) {
         const char16_t c = chars[i];
@@ -203,12 +211,8 @@ LineBuilder &LineBuilder::fixed(double value, int decimals)
 
 void LineBuilder::write()
 {
-    if (linePrefix) {
-        writePrefixed(bytes.data.get(), bytes.size);
-    } else {
-        *bytes.extend(1) = '\n';
-        writeOutput(stderr, bytes.data.get(), bytes.size);
-    }
+    bytes.extend(1);
+    finishLine(bytes.data.get(), bytes.size - 1);
     bytes.size = 0;
 }
 
@@ -258,22 +262,12 @@ void print(const char *format, ...)
     }
     if (length < lineBufferSize - 1) {
         va_end(again);
-        if (linePrefix) {
-            writePrefixed(stackBuffer, size_t(length));
-            return;
-        }
-        stackBuffer[length] = '\n';
-        writeOutput(stderr, stackBuffer, size_t(length) + 1);
+        finishLine(stackBuffer, size_t(length));
     } else {
         QByteArray line(length + 1, Qt::Uninitialized);
         std::vsnprintf(line.data(), size_t(length) + 1, format, again);
         va_end(again);
-        if (linePrefix) {
-            writePrefixed(line.constData(), size_t(length));
-            return;
-        }
-        line[length] = '\n';
-        writeOutput(stderr, line.constData(), size_t(length) + 1);
+        finishLine(line.data(), size_t(length));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <optional>
+
 namespace {
 
 QByteArray p(const QString &text)
@@ -181,10 +183,8 @@ void line(const UsageReport &r)
 
 void TextPrinter::print(const Report &report)
 {
-    if (!enginePrefix.isEmpty()) {
-        const LinePrefix prefix(enginePrefix);
-        std::visit([](const auto &r) { line(r); }, report);
-        return;
-    }
+    std::optional<LinePrefix> prefix;
+    if (!enginePrefix.isEmpty())
+        prefix.emplace(enginePrefix);
     std::visit([](const auto &r) { line(r); }, report);
 }
