@@ -162,6 +162,39 @@ CommandLineError readQueue(const QStringList &arguments, Invocation *invocation)
     return {};
 }
 
+// The command after the host.
+CommandLineError readRest(QStringList rest, Invocation *invocation)
+{
+    if (rest.isEmpty())
+        return {QStringLiteral("empty argument list"), ExitUsage, true};
+
+    if (rest.first().startsWith(QLatin1String("--"))) {
+        invocation->command = findCommand(rest.first());
+        if (!invocation->command)
+            return usageError(QStringLiteral("unknown option %1").arg(rest.first()));
+        if (invocation->command->kind == ValueKind::Locations) {
+            // The queue form that empties the playlist first.
+            const QString name = rest.takeFirst();
+            invocation->command = nullptr;
+            invocation->replace = true;
+            if (rest.isEmpty())
+                return usageError(QStringLiteral("%1 needs a value").arg(name));
+            return readQueue(rest, invocation);
+        }
+        return readValues(*invocation->command, rest, 1, &invocation->values);
+    }
+
+    return readQueue(rest, invocation);
+}
+
+// The commands that write a picture to a file of their own.
+bool writesPicture(const CommandRow *command)
+{
+    return command
+        && (qstrcmp(command->name, "--cover") == 0
+            || qstrcmp(command->name, "--library-picture") == 0);
+}
+
 } // namespace
 
 bool readHost(const QString &text, HostSpec *target, QString *error)
@@ -208,11 +241,6 @@ bool readHost(const QString &text, HostSpec *target, QString *error)
     return true;
 }
 
-namespace {
-// The command after the host.
-CommandLineError readRest(QStringList rest, Invocation *invocation);
-} // namespace
-
 CommandLineError readCommandLine(const QStringList &arguments, Invocation *invocation)
 {
     QStringList rest = arguments;
@@ -235,54 +263,23 @@ CommandLineError readCommandLine(const QStringList &arguments, Invocation *invoc
     QString hostError;
     if (!readHostList(hostText, &invocation->engines, &invocation->allEngines, &hostError))
         return usageError(hostError);
-    if (invocation->several()) {
-        // A picture is one file; two engines would write over each other.
-        const CommandLineError error = readRest(rest, invocation);
-        if (error.status == 0 && invocation->command
-            && (qstrcmp(invocation->command->name, "--cover") == 0
-                || qstrcmp(invocation->command->name, "--library-picture") == 0))
-            return usageError(QStringLiteral("%1 writes one engine's picture: give one host")
-                                  .arg(QLatin1String(invocation->command->name)));
-        return error;
-    }
-    invocation->host = invocation->engines.takeFirst();
-    return readRest(rest, invocation);
+    const bool several = invocation->several();
+    if (!several)
+        invocation->host = invocation->engines.takeFirst();
+    const CommandLineError error = readRest(rest, invocation);
+    // A picture is one file; two engines would write over each other.
+    if (error.status == 0 && several && writesPicture(invocation->command))
+        return usageError(QStringLiteral("%1 writes one engine's picture: give one host")
+                              .arg(QLatin1String(invocation->command->name)));
+    return error;
 }
-
-namespace {
-
-CommandLineError readRest(QStringList rest, Invocation *invocation)
-{
-    if (rest.isEmpty())
-        return {QStringLiteral("empty argument list"), ExitUsage, true};
-
-    if (rest.first().startsWith(QLatin1String("--"))) {
-        invocation->command = findCommand(rest.first());
-        if (!invocation->command)
-            return usageError(QStringLiteral("unknown option %1").arg(rest.first()));
-        if (invocation->command->kind == ValueKind::Locations) {
-            // The queue form that empties the playlist first.
-            const QString name = rest.takeFirst();
-            invocation->command = nullptr;
-            invocation->replace = true;
-            if (rest.isEmpty())
-                return usageError(QStringLiteral("%1 needs a value").arg(name));
-            return readQueue(rest, invocation);
-        }
-        return readValues(*invocation->command, rest, 1, &invocation->values);
-    }
-
-    return readQueue(rest, invocation);
-}
-
-} // namespace
 
 CommandLineError applyPictureOutput(const QString &output, Invocation *invocation)
 {
     const CommandRow *command = invocation->command;
     const bool cover = command && qstrcmp(command->name, "--cover") == 0;
     if (!output.isNull()) {
-        if (!cover && !(command && qstrcmp(command->name, "--library-picture") == 0))
+        if (!writesPicture(command))
             return usageError(QStringLiteral("--output applies to --library-picture and --cover only"));
         if (cover && !invocation->values.text.isEmpty())
             return usageError(QStringLiteral("--cover: give the file after it or with --output, not both"));

@@ -17,6 +17,9 @@ struct HostSpec
     // Discovery has found the engine already: host and port are its address,
     // and a reconnection goes there again.
     bool found = false;
+
+    // The address is still to be found by discovery.
+    bool needsDiscovery() const { return !engineName.isEmpty() && !found; }
 };
 
 // The whole command line, read and checked before anything touches the network.

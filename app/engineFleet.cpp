@@ -6,17 +6,13 @@
 #include "hostList.h"
 #include "print.h"
 #include "reportPrinter.h"
+#include "runLifecycle.h"
 #include "terminationWatcher.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace {
-
-// The same window as a run of one engine found by its name.
-constexpr int discoveryWindowMs = 1000;
-// As a follower of one engine looks for the reader of its output.
-constexpr int readerCheckMs = 100;
 
 // Where a status stands among the others: the gravest one is the run's.
 int gravity(int status)
@@ -68,7 +64,7 @@ void EngineFleet::start(const Invocation &invocation)
         reports = ReportPrinter::make(options.json || !options.format.isEmpty(), format)->stream();
         readerCheck = new QTimer(this);
         checkedConnect(readerCheck, &QTimer::timeout, this, &EngineFleet::onReaderCheck);
-        readerCheck->start(readerCheckMs);
+        readerCheck->start(RunLifecycle::readerCheckMs);
     }
     if (command && command->reconnects) {
         auto *watcher = new TerminationWatcher(this);
@@ -90,7 +86,7 @@ void EngineFleet::start(const Invocation &invocation)
         checkedConnect(finder, &clControlInterface::error, this, &EngineFleet::onDiscoveryError);
         checkedConnect(finder, &clControlInterface::diagnostic, this,
                        [this](const QString &message) { report(WarningReport{message}); });
-        discoveryWindow->start(discoveryWindowMs);
+        discoveryWindow->start(RunLifecycle::discoveryWindowMs);
         finder->discover(protocol::controlPort);
     }
     // An engine that has nothing to do ends at once, before the next has begun.

@@ -19,9 +19,6 @@ constexpr int longestRetryDelayMs = 30000;
 // Some engines end a subscription when they stop and fall silent; after this
 // much silence the follower subscribes again, and again, until they play.
 constexpr int resubscribeAfterMs = 2000;
-// How often a follower that may print nothing for hours looks whether the
-// reader of its output is still there.
-constexpr int readerCheckMs = 100;
 
 } // namespace
 
@@ -63,7 +60,7 @@ void RunLifecycle::onRetry()
 {
     if (finished)
         return;
-    if (!invocation.host.engineName.isEmpty() && !invocation.host.found)
+    if (invocation.host.needsDiscovery())
         startDiscovery();
     else
         connectToEngine(invocation.host.host, invocation.host.port);

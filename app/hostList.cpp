@@ -46,6 +46,7 @@ QString engineKey(const QString &host, quint16 port)
 bool readHostList(const QString &text, QList<HostSpec> *hosts, bool *all, QString *error)
 {
     const QStringList parts = splitHosts(text);
+    // A single host reads, and fails, exactly as it always has.
     if (parts.size() == 1 && !isAll(text)) {
         HostSpec host;
         if (!readHost(text, &host, error))

@@ -8,13 +8,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace {
-
-// Engines answer at once; the run waits this long for all of them.
-constexpr int discoveryWindowMs = 1000;
-
-} // namespace
-
 RunLifecycle::RunLifecycle(clControlInterface &engine, const GlobalOptions &options,
                            QObject *parent)
     : QObject(parent),
@@ -63,7 +56,7 @@ void RunLifecycle::start(const Invocation &invocation, FILE *reports)
         startFollowing();
     if (invocation.command && invocation.command->follows && !oneOfSeveral)
         watchReader(reports);
-    if (invocation.discover || (!invocation.host.engineName.isEmpty() && !invocation.host.found)) {
+    if (invocation.discover || invocation.host.needsDiscovery()) {
         startDiscovery();
         return;
     }

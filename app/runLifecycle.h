@@ -23,6 +23,12 @@ class RunLifecycle : public QObject
     Q_OBJECT
 
 public:
+    // Engines answer at once; discovery waits this long for all of them.
+    static constexpr int discoveryWindowMs = 1000;
+    // How often a follower that may print nothing for hours looks whether
+    // the reader of its output is still there.
+    static constexpr int readerCheckMs = 100;
+
     RunLifecycle(clControlInterface &engine, const GlobalOptions &options,
                  QObject *parent = nullptr);
     ~RunLifecycle() override;
